@@ -1,0 +1,103 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/headless.h"
+#include "game/register_game.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/scenedata.h"
+
+namespace sawline {
+
+namespace {
+
+std::filesystem::path defaultContent() {
+    if (const char* env = std::getenv("SAWLINE_CONTENT"); env && *env) return env;
+    return SAWLINE_CONTENT_DIR;
+}
+
+int validate(const std::vector<std::string>& scenes, const std::filesystem::path& content) {
+    Registry registry;
+    registerAllComponents(registry);
+    int failures = 0;
+    for (const std::string& s : scenes) {
+        RuntimeConfig config;
+        config.contentRoot = content;
+        Runtime runtime(registry, config);
+        std::filesystem::path file(s);
+        if (file.extension() != ".json") file = content / "scenes" / (s + ".json");
+        try {
+            std::unique_ptr<Scene> scene = loadSceneFile(runtime, file);
+            std::cout << "ok: " << file.string() << " (" << scene->objectCount() << " objects)\n";
+        } catch (const LoadError& e) {
+            std::cerr << e.what() << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv) {
+    CLI::App app{"Sawline: a runner-shooter. Without a subcommand, `run` is assumed."};
+    app.require_subcommand(0, 1);
+    std::filesystem::path content = defaultContent();
+    app.add_option("--content", content, "content root (scenes, templates)")->check(CLI::ExistingDirectory);
+
+    HeadlessOptions run;
+    bool headless = false;
+    std::filesystem::path summaryFile;
+    CLI::App* runCmd = app.add_subcommand("run", "play a scene (headless with --headless)");
+    runCmd->add_flag("--headless", headless, "run without a window at a fixed frame time");
+    runCmd->add_option("--scene", run.scene, "scene name under content/scenes, or a .json file");
+    runCmd->add_option("--store", run.store, "progress store file (headless default: in memory)");
+    runCmd->add_option("--analytics", run.analytics, "analytics JSON Lines file");
+    runCmd->add_option("--input", run.input, "input script (JSON Lines)")->check(CLI::ExistingFile);
+    runCmd->add_option("--frames", run.frames, "frames to run")->check(CLI::Range(0ull, 100000000ull));
+    runCmd->add_option("--dt", run.frameTime, "frame time in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    runCmd->add_option("--seed", run.seed, "random seed");
+    runCmd->add_option("--dump", run.dump, "object path whose components the summary reports");
+    runCmd->add_option("--summary", summaryFile, "write the JSON summary to this file");
+    runCmd->add_option("--log", run.logFile, "write the diagnostic log to this file");
+    runCmd->add_flag("--log-stderr", run.logToStderr, "echo the diagnostic log to stderr");
+
+    std::vector<std::string> scenes;
+    CLI::App* validateCmd = app.add_subcommand("validate", "check scene files and report errors");
+    validateCmd->add_option("scenes", scenes, "scene names or .json files")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (validateCmd->parsed()) return validate(scenes, content);
+
+    run.contentRoot = content;
+    HeadlessResult result = runHeadless(run);
+    if (result.exitCode == 1) {
+        std::cerr << "sawline: " << result.error << "\n";
+        return 1;
+    }
+    std::string text = result.summary.dump(2);
+    if (!summaryFile.empty()) {
+        std::ofstream out(summaryFile);
+        if (!out) {
+            std::cerr << "sawline: cannot write the summary file " << summaryFile.string() << "\n";
+            return 1;
+        }
+        out << text << "\n";
+    } else {
+        std::cout << text << "\n";
+    }
+    if (result.exitCode != 0) std::cerr << "sawline: " << result.error << "\n";
+    (void)headless;
+    return result.exitCode;
+}
+
+}  // namespace sawline
