@@ -2,6 +2,7 @@
 // How each field type is read from scene data, written to a dump and copied when a template is
 // instantiated (references inside the copied tree are remapped to the copies).
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -45,6 +46,13 @@ public:
     // type). `accept` returns false when the component is of the wrong type.
     virtual void requestComponent(std::string text, const std::type_info& expectedType,
                                   std::function<bool(Component*)> accept) = 0;
+    // An asset file named relative to the content root (a controller, a material): the full
+    // path of an existing file inside the root. Fails when the reference leaves the root, has
+    // another extension or names no file.
+    virtual std::filesystem::path resolveFile(const std::string& ref,
+                                              std::string_view extension) = 0;
+    // The name under which errors report `file` ("content/animators/gun.json").
+    virtual std::string displayName(const std::filesystem::path& file) const = 0;
 };
 
 // Source-to-copy mapping of one instantiation.

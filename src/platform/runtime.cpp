@@ -1,7 +1,13 @@
 #include "platform/runtime.h"
 
 #include "platform/analytics.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/clickable.h"
+#include "platform/haptics.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scenedata.h"
@@ -16,12 +22,28 @@ Runtime::Runtime(const Registry& registry, RuntimeConfig config)
                                        : KeyValueStore::open(config_.storeFile, log_);
     analytics_ = std::make_unique<ProgressAnalytics>(config_.analyticsFile, log_,
                                                      [this] { return clock_.unscaledTimePrecise(); });
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    tweens_ = std::make_unique<TweenSystem>(*this);
+    animation_ = std::make_unique<AnimationSystem>(*this);
+    cameras_ = std::make_unique<CameraSystem>(*this);
+    audio_ = std::make_unique<AudioSystem>(*this);
+    haptics_ = std::make_unique<HapticsService>(*this);
 }
 
 Runtime::~Runtime() {
     if (scene_) scene_->unload();
-    scheduler_.clear();
+    clearSceneServices();
     scene_.reset();
+}
+
+void Runtime::clearSceneServices() {
+    scheduler_.clear();
+    tweens_->clear();
+    animation_->clear();
+    cameras_->clear();
+    physics_->clear();
+    audio_->clear();
+    haptics_->clear();
 }
 
 void Runtime::loadScene(const std::string& name) {
@@ -37,10 +59,11 @@ void Runtime::loadSceneFile(const std::filesystem::path& file) {
 
 void Runtime::replaceScene(std::unique_ptr<Scene> next) {
     if (scene_) scene_->unload();
-    scheduler_.clear();
+    clearSceneServices();
     scene_ = std::move(next);
     // Folding the write-ahead log here keeps checkpoint stalls out of play.
     store_->checkpoint();
+    physics_->configure(scene_->physicsSettings());
     scene_->start();
 }
 
@@ -49,23 +72,30 @@ void Runtime::requestSceneLoad(std::string name) { pendingLoad_ = std::move(name
 // The frame, in this order:
 //  1. the clock advances;
 //  2. input is sampled from the source (touches, pointer, axes, bound operations);
-//  3. (physics steps at its fixed step, dispatching contact hooks);
+//  3. physics steps at its fixed step, dispatching contact hooks;
 //  4. onBegin for components enabled since the last frame;
 //  5. onFrame for every active and enabled component, in creation order;
-//  6. (animation state machines advance and fire their events);
+//  6. animation state machines advance and fire their events;
 //  7. timed routines and repeating invocations that are due;
-//  8. (tweens advance,) then delayed calls that are due;
-//  9. destroyed objects are freed and a requested scene load happens.
+//  8. tweens advance, then delayed calls that are due;
+//  9. cameras, audio and haptics settle what this frame asked of them;
+// 10. destroyed objects are freed and a requested scene load happens.
 void Runtime::frame(float unscaledDelta) {
     clock_.beginFrame(unscaledDelta);
     input_.advanceFrame();
     if (inputSource_) inputSource_->sample(input_, *this);
+    if (scene_) physics_->step(clock_.deltaTime());
     if (scene_) {
         scene_->runBegin();
         scene_->runFrame();
     }
+    animation_->update(clock_.deltaTime());
     scheduler_.updateRoutines(clock_.timePrecise(), clock_.frameCount());
+    tweens_->update(clock_.deltaTime(), clock_.unscaledDeltaTime());
     scheduler_.updateDelayedCalls(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    cameras_->update();
+    audio_->update(clock_.unscaledDeltaTime());
+    haptics_->update(clock_.unscaledDeltaTime());
     if (scene_) scene_->endFrame();
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);

@@ -24,6 +24,12 @@ class Registry;
 class Scene;
 class KeyValueStore;
 class ProgressAnalytics;
+class PhysicsWorld;
+class TweenSystem;
+class AnimationSystem;
+class CameraSystem;
+class AudioSystem;
+class HapticsService;
 
 struct RuntimeConfig {
     std::filesystem::path contentRoot;    // scenes under contentRoot/scenes/<name>.json
@@ -49,6 +55,12 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     KeyValueStore& store() { return *store_; }
     ProgressAnalytics& analytics() { return *analytics_; }
+    PhysicsWorld& physics() { return *physics_; }
+    TweenSystem& tweens() { return *tweens_; }
+    AnimationSystem& animation() { return *animation_; }
+    CameraSystem& cameras() { return *cameras_; }
+    AudioSystem& audio() { return *audio_; }
+    HapticsService& haptics() { return *haptics_; }
 
     Scene* scene() const { return scene_.get(); }
 
@@ -75,6 +87,7 @@ public:
     bool click(std::string_view objectPath, std::string* error = nullptr);
 
 private:
+    void clearSceneServices();
     void replaceScene(std::unique_ptr<Scene> next);
 
     const Registry& registry_;
@@ -86,6 +99,12 @@ private:
     Scheduler scheduler_{log_};
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<ProgressAnalytics> analytics_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<CameraSystem> cameras_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<HapticsService> haptics_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingLoad_;
     std::filesystem::path sceneDir_;

@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/physics_settings.h"
 
 namespace sawline {
 
@@ -27,6 +28,8 @@ public:
 
     const std::string& name() const { return name_; }
     Runtime& runtime() const { return runtime_; }
+    PhysicsSettings& physicsSettings() { return physics_; }
+    const PhysicsSettings& physicsSettings() const { return physics_; }
 
     // A new, active object at the scene root or under `parent` (local pose identity).
     Object* createObject(std::string name, Object* parent = nullptr);
@@ -81,6 +84,7 @@ private:
 
     Runtime& runtime_;
     std::string name_;
+    PhysicsSettings physics_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::unique_ptr<Object>> templates_;
     std::unordered_map<std::string, Object*> templateRoots_;

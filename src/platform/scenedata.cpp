@@ -90,6 +90,8 @@ public:
                           std::function<bool(Component*)> accept) override {
         requests_.push_back(Request{std::move(text), pointer(), {}, std::move(accept), &expected});
     }
+    fs::path resolveFile(const std::string& ref, std::string_view extension) override;
+    std::string displayName(const fs::path& file) const override;
 
     void buildScene(const json& doc);
     Object* buildTemplate(const json& doc);
@@ -105,6 +107,7 @@ private:
         const std::type_info* expected;
     };
 
+    void loadPhysics(const json& j);
     Object* buildObject(const json& j, Object* parent);
     Object* buildInstance(const json& j, Object* parent);
     void applyObjectKeys(Object& obj, const json& j);
@@ -147,8 +150,9 @@ public:
         return file.string();
     }
 
-    // The root of a template file named relative to the content root; loads it once per scene.
-    Object* templateRoot(const std::string& ref, const FileBuilder& from, const std::string& location) {
+    // Full path of a file named relative to the content root; fails when it leaves the root.
+    fs::path contentFile(const std::string& ref, std::string_view extension, const FileBuilder& from,
+                         const std::string& location, std::string* origin) const {
         fs::path rel(ref);
         if (rel.is_absolute() || ref.empty())
             from.failAt(location, "file reference " + inQuotes(ref) +
@@ -160,12 +164,22 @@ public:
         if (ec || normal.empty() || *normal.begin() == ".." || inside.empty() ||
             *inside.begin() == "..")
             from.failAt(location, "file reference " + inQuotes(ref) + " leaves the content root");
-        if (normal.extension() != ".json")
-            from.failAt(location, "file reference " + inQuotes(ref) + " is not a template file (.json)");
-        std::string origin = normal.generic_string();
-        if (Object* t = scene_.findTemplate(origin)) return t;
+        if (normal.extension() != extension)
+            from.failAt(location, "file reference " + inQuotes(ref) + " is not a " +
+                                      std::string(extension) + " file");
         if (!fs::is_regular_file(full))
-            from.failAt(location, "template file " + inQuotes(origin) + " does not exist");
+            from.failAt(location, "file " + inQuotes(normal.generic_string()) + " does not exist");
+        if (origin) *origin = normal.generic_string();
+        return full;
+    }
+
+    // The root of a template file named relative to the content root; loads it once per scene.
+    Object* templateRoot(const std::string& ref, const FileBuilder& from, const std::string& location) {
+        std::string origin;
+        fs::path rel(ref);
+        if (Object* t = scene_.findTemplate(rel.lexically_normal().generic_string())) return t;
+        fs::path full = contentFile(ref, ".json", from, location, &origin);
+        if (Object* t = scene_.findTemplate(origin)) return t;
         json doc = readJsonFile(full, display(full));
         auto builder = std::make_unique<FileBuilder>(*this, display(full), origin, true);
         FileBuilder& b = *builder;
@@ -185,6 +199,12 @@ private:
     fs::path contentRoot_;
     std::vector<std::unique_ptr<FileBuilder>> builders_;
 };
+
+fs::path FileBuilder::resolveFile(const std::string& ref, std::string_view extension) {
+    return loader_.contentFile(ref, extension, *this, pointer(), nullptr);
+}
+
+std::string FileBuilder::displayName(const fs::path& file) const { return loader_.display(file); }
 
 void requireObject(const json& j, const FileBuilder& b, std::string_view what) {
     if (!j.is_object()) b.fail("expected " + std::string(what) + " (a JSON object)");
@@ -206,6 +226,11 @@ void FileBuilder::buildScene(const json& doc) {
     requireObject(doc, *this, "a scene");
     checkKeys(doc, {"objects", "physics"}, *this, "a scene");
     if (!doc.contains("objects")) fail("a scene needs an \"objects\" array");
+    if (doc.contains("physics")) {
+        push("physics");
+        loadPhysics(doc["physics"]);
+        pop();
+    }
     const json& objects = doc["objects"];
     push("objects");
     if (!objects.is_array()) fail("expected an array of objects");
@@ -215,6 +240,34 @@ void FileBuilder::buildScene(const json& doc) {
         pop();
     }
     pop();
+}
+
+void FileBuilder::loadPhysics(const json& j) {
+    requireObject(j, *this, "physics settings");
+    checkKeys(j, {"gravity", "ignore"}, *this, "physics settings");
+    PhysicsSettings& settings = loader_.scene().physicsSettings();
+    if (j.contains("gravity")) {
+        push("gravity");
+        Codec<Vec3>::load(settings.gravity, j["gravity"], *this);
+        pop();
+    }
+    if (j.contains("ignore")) {
+        push("ignore");
+        const json& pairs = j["ignore"];
+        if (!pairs.is_array()) fail("expected an array of layer pairs such as [[6, 8]]");
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            push(i);
+            const json& pair = pairs[i];
+            if (!pair.is_array() || pair.size() != 2) fail("expected a pair of layers [a, b]");
+            int a = 0, b = 0;
+            Codec<int>::load(a, pair[0], *this);
+            Codec<int>::load(b, pair[1], *this);
+            if (a < 0 || a > 31 || b < 0 || b > 31) fail("layers are numbers from 0 to 31");
+            settings.setCollision(a, b, false);
+            pop();
+        }
+        pop();
+    }
 }
 
 Object* FileBuilder::buildTemplate(const json& doc) {

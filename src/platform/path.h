@@ -1,0 +1,2 @@
+#pragma once
+// Road path components. (Being written.)

@@ -1,0 +1,2 @@
+#pragma once
+// Meshes, materials and renderer components. (Being written.)

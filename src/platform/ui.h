@@ -1,0 +1,2 @@
+#pragma once
+// User-interface model. (Being written.)
