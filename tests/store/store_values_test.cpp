@@ -155,12 +155,13 @@ std::uintmax_t sizeOf(const std::filesystem::path& p) {
 
 TEST_F(StoreValues, TheWriteAheadLogGrowsUntilCheckpoint) {
     auto store = open();
-    // SQLite's automatic checkpoint would fold the log back after 1000 pages.
+    // Every set appends at least one 4 KiB page to the log. SQLite's automatic checkpoint
+    // would start the log over after 1000 pages, so it could not grow past that.
     for (int i = 0; i < 1200; ++i)
         store->setInt("k" + std::to_string(i), i);
     std::filesystem::path wal = file_;
     wal += "-wal";
-    EXPECT_GT(sizeOf(wal), 1000u * 4096u);
+    EXPECT_GT(sizeOf(wal), 1200u * 4096u);
 
     store->checkpoint();
     EXPECT_EQ(sizeOf(wal), 0u);
