@@ -22,6 +22,7 @@ namespace sawline {
 
 class Object;
 class Component;
+class AssetCache;
 
 // A scene-data error: names the file, the JSON location and what was expected.
 class LoadError : public std::runtime_error {
@@ -53,6 +54,8 @@ public:
                                               std::string_view extension) = 0;
     // The name under which errors report `file` ("content/animators/gun.json").
     virtual std::string displayName(const std::filesystem::path& file) const = 0;
+    // Shared meshes and parsed asset files of the runtime.
+    virtual AssetCache& assets() = 0;
 };
 
 // Source-to-copy mapping of one instantiation.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/assets.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -53,6 +54,7 @@ public:
     Random& random() { return random_; }
     Input& input() { return input_; }
     Scheduler& scheduler() { return scheduler_; }
+    AssetCache& assets() { return assets_; }
     KeyValueStore& store() { return *store_; }
     ProgressAnalytics& analytics() { return *analytics_; }
     PhysicsWorld& physics() { return *physics_; }
@@ -97,6 +99,7 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_{log_};
+    AssetCache assets_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<ProgressAnalytics> analytics_;
     std::unique_ptr<PhysicsWorld> physics_;

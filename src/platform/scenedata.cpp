@@ -92,6 +92,7 @@ public:
     }
     fs::path resolveFile(const std::string& ref, std::string_view extension) override;
     std::string displayName(const fs::path& file) const override;
+    AssetCache& assets() override;
 
     void buildScene(const json& doc);
     Object* buildTemplate(const json& doc);
@@ -205,6 +206,8 @@ fs::path FileBuilder::resolveFile(const std::string& ref, std::string_view exten
 }
 
 std::string FileBuilder::displayName(const fs::path& file) const { return loader_.display(file); }
+
+AssetCache& FileBuilder::assets() { return loader_.runtime().assets(); }
 
 void requireObject(const json& j, const FileBuilder& b, std::string_view what) {
     if (!j.is_object()) b.fail("expected " + std::string(what) + " (a JSON object)");

@@ -165,6 +165,7 @@ VertexPath::VertexPath(const BezierPath& path, float maxAngleError, float minVer
         throwBadParameter("minVertexDst", "finite and >= 0", minVertexDst);
     }
     restNormal_ = angleAxis(-path.globalNormalsAngle(), restDirection_) * up_;
+    restRotation_ = lookRotation(restDirection_, glm::cross(restDirection_, restNormal_));
     sample(path, maxAngleError, minVertexDst);
     fillMissingTangents();
     measure();
@@ -281,8 +282,10 @@ void VertexPath::computeNormals(float globalNormalsAngle) {
         }
     }
     normals_.resize(n);
+    rotations_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         normals_[i] = glm::normalize(angleAxis(-globalNormalsAngle, tangents_[i]) * frame[i]);
+        rotations_[i] = lookRotation(tangents_[i], glm::cross(tangents_[i], normals_[i]));
     }
 }
 
@@ -332,8 +335,10 @@ Vec3 VertexPath::normalAtDistance(float distance) const {
 }
 
 Quat VertexPath::rotationAtDistance(float distance) const {
-    Frame f = frameAt(locate(distance));
-    return lookRotation(f.direction, glm::cross(f.direction, f.normal));
+    if (points_.empty()) return restRotation_;
+    if (points_.size() == 1) return rotations_[0];
+    Location at = locate(distance);
+    return nlerp(rotations_[at.index], rotations_[at.index + 1], at.fraction);
 }
 
 float VertexPath::closestDistanceAlongPath(Vec3 p) const {

@@ -60,7 +60,7 @@ class VertexPath {
     Vec3 pointAtDistance(float distance) const;
     Vec3 directionAtDistance(float distance) const;
     Vec3 normalAtDistance(float distance) const;
-    // lookRotation(direction, cross(direction, normal)) at that distance.
+    // lookRotation(tangent, cross(tangent, normal)) of the vertices either side, blended.
     Quat rotationAtDistance(float distance) const;
 
     Vec3 pointAtTime(float t) const { return pointAtDistance(timeToDistance(t)); }
@@ -97,12 +97,14 @@ class VertexPath {
     std::vector<Vec3> normals_;
     std::vector<float> times_;
     std::vector<float> cumulativeLengths_;
+    std::vector<Quat> rotations_;  // per vertex, from its tangent and normal
     float length_ = 0.0f;
     bool closed_;
     PathSpace space_;
     Vec3 up_;
     Vec3 restDirection_;  // answers for an empty path
     Vec3 restNormal_;
+    Quat restRotation_;
 };
 
 }  // namespace sawline
