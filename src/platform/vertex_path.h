@@ -2,14 +2,14 @@
 // A polyline sampled from a BezierPath, with a tangent and a normal at every vertex, and
 // queries by distance along it or by time (distance / length).
 //
-// Sampling walks each segment in steps of about a centimetre. The first point, every anchor
-// and the last point are always vertices. Between them a vertex is added before the chord from
-// the previous vertex turns more than `maxAngleError` degrees from the previous edge, or more
-// than half of that from the curve's tangent at either end of the chord (which keeps every pair
-// of consecutive edges within the error and spreads vertices evenly along a bend), or, when
-// `minVertexDst` > 0, once the chord reaches that length. A straight path keeps only its
-// anchors. Where the curve turns by more than the error within one step (sharp corners at tiny
-// control lengths) the vertices are a step apart. Coincident samples collapse into one vertex,
+// Sampling walks each segment in steps of about a centimetre (at most 100,000 per segment). The
+// first point, every anchor and the last point are always vertices. Between them a vertex is added
+// before the chord from the previous vertex turns more than `maxAngleError` degrees from the
+// previous edge, or more than half of that from the curve's tangent at either end of the chord
+// (which keeps every pair of consecutive edges within the error and spreads vertices evenly along a
+// bend), or, when `minVertexDst` > 0, once the chord reaches that length. A straight path keeps
+// only its anchors. Where the curve turns by more than the error within one step (sharp corners at
+// tiny control lengths) the vertices are a step apart. Coincident samples collapse into one vertex,
 // so no edge has zero length.
 //
 // A closed path's vertex list ends with a copy of its first vertex: the last edge closes the

@@ -77,8 +77,13 @@ TEST(VertexPathNormals, HillyPathKeepsAContinuousPerpendicularFrame) {
         VertexPath path(bezier);
         expectSmoothNormalField(path, 2.0f);
         for (float d = 0.0f; d <= path.length(); d += 0.25f) {
-            EXPECT_NEAR(glm::dot(path.normalAtDistance(d), path.directionAtDistance(d)), 0.0f,
-                        1e-4f);
+            Vec3 dir = path.directionAtDistance(d);
+            Vec3 normal = path.normalAtDistance(d);
+            EXPECT_NEAR(glm::dot(normal, dir), 0.0f, 1e-4f);
+            // The rotation's forward is the direction and its right the normal.
+            Quat q = path.rotationAtDistance(d);
+            expectNear(q * kForward, dir, 1e-3f, "forward");
+            expectNear(q * kRight, normal, 1e-3f, "right");
         }
     }
 }
@@ -107,15 +112,15 @@ TEST(VertexPathNormals, VerticalStartUsesForward) {
 }
 
 TEST(VertexPathNormals, ClosedLoopJoinsItsFrameSmoothly) {
-    // A saddle-shaped loop: carrying a rotation-minimising frame once around it comes back
-    // twisted, and the twist has to be spread along the loop.
-    const std::vector<Vec3> saddle{{10, 0, 0}, {0, 6, 10}, {-10, 0, 0}, {0, -6, -10}};
+    // Carrying a rotation-minimising frame once around this uneven loop brings it back
+    // twisted by about 4.6 degrees, which has to be spread along the loop.
+    const std::vector<Vec3> loop{{10, 0, 0}, {3, 5, 12}, {-8, 2, 4}, {-4, 9, -6}, {5, -3, -9}};
     for (float angle : {0.0f, 90.0f}) {
         SCOPED_TRACE(angle);
-        BezierPath bezier(saddle, true);
+        BezierPath bezier(loop, true);
         bezier.setGlobalNormalsAngle(angle);
         VertexPath path(bezier);
-        expectSmoothNormalField(path, 2.0f);
+        expectSmoothNormalField(path, 1.0f);
         expectNear(path.normals().back(), path.normals().front(), 1e-5f, "join");
         EXPECT_LT(
             angleBetween(path.rotationAtDistance(0.0f), path.rotationAtDistance(path.length())),

@@ -95,6 +95,10 @@ TEST(VertexPathStraight, ClosestDistanceBesideAndBeyond) {
             << "p = (" << c.p.x << ", " << c.p.y << ", " << c.p.z << ")";
     }
     EXPECT_NEAR(path.closestTimeOnPath({1, 0, 5}), 0.2f, 1e-5f);
+
+    // Both legs of a hairpin are equally near: the first one wins.
+    VertexPath hairpin(BezierPath({{0, 0, 0}, {0, 0, 10}, {0, 0, 0}}));
+    EXPECT_NEAR(hairpin.closestDistanceAlongPath({1, 0, 4}), 4.0f, 1e-4f);
     EXPECT_EQ(path.closestDistanceAlongPath({kNaN, 0, 0}), 0.0f);
 }
 
@@ -129,6 +133,12 @@ TEST(VertexPathSampling, MinVertexDistanceSplitsLongEdges) {
 TEST(VertexPathSampling, CurveStaysWithinAngleErrorAndKeepsAnchors) {
     BezierPath bezier(kCurve);
     const double reference = referenceLength(bezier);
+    auto hasAnchorAt = [](Vec3 p) {
+        for (Vec3 a : kCurve) {
+            if (glm::distance(a, p) < 1e-4f) return true;
+        }
+        return false;
+    };
     std::size_t previousCount = 0;
     for (float maxError : {45.0f, 10.0f, 2.0f, 0.3f}) {
         SCOPED_TRACE(maxError);
@@ -146,10 +156,24 @@ TEST(VertexPathSampling, CurveStaysWithinAngleErrorAndKeepsAnchors) {
             EXPECT_LE(angleBetween(pts[i] - pts[i - 1], pts[i + 1] - pts[i]), maxError + 0.01f)
                 << "at vertex " << i;
         }
+        // Vertices spread evenly along the bends: away from the anchors (where an edge may be
+        // cut short) no edge is much shorter than both its neighbours, as it would be in a
+        // pattern of alternating long and short edges.
+        for (std::size_t i = 2; i + 1 < pts.size(); ++i) {
+            if (hasAnchorAt(pts[i - 2]) || hasAnchorAt(pts[i - 1]) || hasAnchorAt(pts[i]) ||
+                hasAnchorAt(pts[i + 1])) {
+                continue;
+            }
+            float before = glm::distance(pts[i - 2], pts[i - 1]);
+            float edge = glm::distance(pts[i - 1], pts[i]);
+            float after = glm::distance(pts[i], pts[i + 1]);
+            EXPECT_GT(edge, 0.5f * std::min(before, after)) << "edge ending at vertex " << i;
+        }
         for (std::size_t i = 0; i < pts.size(); ++i) {
             EXPECT_NEAR(glm::length(path.tangents()[i]), 1.0f, 1e-5f);
             Vec3 edge = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-            EXPECT_LE(angleBetween(path.tangents()[i], edge), maxError) << "tangent " << i;
+            EXPECT_LE(angleBetween(path.tangents()[i], edge), 0.5f * maxError + 0.01f)
+                << "tangent " << i;
         }
         if (maxError <= 2.0f) {
             EXPECT_NEAR(path.length(), reference, reference * 1e-4);
