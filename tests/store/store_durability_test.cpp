@@ -22,6 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+std::string keyOf(std::uint32_t s) {
+    return "n" + std::to_string(s);
+}
+float progressOf(std::uint32_t s) {
+    return static_cast<float>(s) * 0.25f;
+}
+
 // Set number s: an even s writes its own key "n<s>" = s, an odd s moves "progress" on to
 // s / 4. Now and then the log is checkpointed, so kills also land in a checkpoint. Each set is
 // acknowledged through `ackFd` once it has returned.
@@ -31,19 +38,12 @@ using Clock = std::chrono::steady_clock;
     if (store->inMemory() || log.count() != 0) _exit(2);
     for (std::uint32_t s = 0;; ++s) {
         if (s % 2 == 0)
-            store->setInt("n" + std::to_string(s), static_cast<int>(s));
+            store->setInt(keyOf(s), static_cast<int>(s));
         else
-            store->setFloat("progress", static_cast<float>(s) * 0.25f);
+            store->setFloat("progress", progressOf(s));
         if (s % 300 == 299) store->checkpoint();
         if (write(ackFd, &s, sizeof s) != sizeof s) _exit(3);
     }
-}
-
-std::string keyOf(std::uint32_t s) {
-    return "n" + std::to_string(s);
-}
-float progressOf(std::uint32_t s) {
-    return static_cast<float>(s) * 0.25f;
 }
 
 // Sets 0..lastAck were acknowledged, so they must all be on disk; set lastAck + 1 may have
@@ -104,10 +104,10 @@ TEST(StoreDurability, AcknowledgedSetsSurviveSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> windowMs(0, 30);
+    std::uniform_int_distribution<int> windowMs(0, 40);
     testing::TempDir dir;
 
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const fs::path file = dir / ("progress-" + std::to_string(round) + ".db");
         int fds[2];
