@@ -319,7 +319,7 @@ std::optional<Failure> KeyValueStore::Database::load(
         std::string key = columnText(st, 0);
         if (sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
             sqlite3_column_type(st, 2) != SQLITE_INTEGER)
-            return invalid("entry '" + key + "' is not a number");
+            return invalid("entry '" + shownKey(key) + "' is not a number");
         std::int64_t kind = sqlite3_column_int64(st, 1);
         std::int64_t stored = sqlite3_column_int64(st, 2);
         Value value;
@@ -330,8 +330,8 @@ std::optional<Failure> KeyValueStore::Database::load(
             value.isInt = false;
             value.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(stored));
         } else {
-            return invalid("entry '" + key + "' has kind " + std::to_string(kind) + " and value " +
-                           std::to_string(stored));
+            return invalid("entry '" + shownKey(key) + "' has kind " + std::to_string(kind) +
+                           " and value " + std::to_string(stored));
         }
         values.insert_or_assign(std::move(key), value);
     }
