@@ -1,9 +1,126 @@
 #include "platform/path.h"
 
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/object.h"
 #include "platform/register_platform.h"
+#include "platform/registry.h"
 
 namespace sawline {
 
-void registerPathComponents(Registry&) {}
+void RoadPath::onCreate() {
+    try {
+        bezier_ = BezierPath(anchors, closed, space);
+        bezier_.setAutoControlLength(autoControlLength);
+        bezier_.setGlobalNormalsAngle(globalNormalsAngle);
+    } catch (const std::exception& e) {
+        log().write("RoadPath on " + object().path() + ": " + e.what());
+        bezier_ = BezierPath();
+    }
+    markDirty();
+}
+
+BezierPath& RoadPath::bezierPath() {
+    markDirty();
+    return bezier_;
+}
+
+void RoadPath::setBezierPath(BezierPath path) {
+    bezier_ = std::move(path);
+    markDirty();
+}
+
+void RoadPath::setMaxAngleError(float degrees) {
+    maxAngleError = degrees;
+    markDirty();
+}
+
+const VertexPath& RoadPath::path() const {
+    if (dirty_) {
+        dirty_ = false;
+        ++version_;
+        try {
+            vertex_ = VertexPath(bezier_, maxAngleError, minVertexDistance);
+        } catch (const std::exception& e) {
+            // Only reachable through bad sampling settings; fall back to the defaults.
+            vertex_ = VertexPath(bezier_);
+        }
+    }
+    return vertex_;
+}
+
+std::uint64_t RoadPath::version() const {
+    path();
+    return version_;
+}
+
+Vec3 RoadPath::pointAtDistance(float distance) const {
+    return transform().transformPoint(path().pointAtDistance(distance));
+}
+
+Quat RoadPath::rotationAtDistance(float distance) const {
+    return glm::normalize(transform().rotation() * path().rotationAtDistance(distance));
+}
+
+Vec3 RoadPath::directionAtDistance(float distance) const {
+    return transform().transformDirection(path().directionAtDistance(distance));
+}
+
+float RoadPath::closestDistanceAlongPath(Vec3 worldPoint) const {
+    return path().closestDistanceAlongPath(transform().inverseTransformPoint(worldPoint));
+}
+
+void RoadFollower::onFrame() {
+    if (!path) return;
+    travelledDistance += speed * clock().deltaTime();
+    place();
+}
+
+void RoadFollower::place() {
+    RoadPath* p = path.get();
+    if (!p) return;
+    transform().setPositionAndRotation(p->pointAtDistance(travelledDistance),
+                                       p->rotationAtDistance(travelledDistance));
+}
+
+void RoadFollower::OnPathChanged() {
+    if (RoadPath* p = path.get()) travelledDistance = p->closestDistanceAlongPath(transform().position());
+}
+
+namespace {
+void checkRoadPath(const RoadPath& p, const SceneCheck& ctx) {
+    for (const Vec3& a : p.anchors) {
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z))
+            ctx.fail("anchors", "anchors must be finite numbers");
+    }
+    if (!(p.autoControlLength >= 0.0f)) ctx.fail("autoControlLength", "must be 0 or more");
+    if (!(p.maxAngleError > 0.0f)) ctx.fail("maxAngleError", "must be above 0 degrees");
+    if (!(p.minVertexDistance >= 0.0f)) ctx.fail("minVertexDistance", "must be 0 or more");
+}
+}  // namespace
+
+void registerPathComponents(Registry& r) {
+    r.add<RoadPath>("RoadPath")
+        .field("anchors", &RoadPath::anchors)
+        .field("closed", &RoadPath::closed)
+        .field("space", &RoadPath::space)
+        .field("autoControlLength", &RoadPath::autoControlLength)
+        .field("globalNormalsAngle", &RoadPath::globalNormalsAngle)
+        .field("maxAngleError", &RoadPath::maxAngleError)
+        .field("minVertexDistance", &RoadPath::minVertexDistance)
+        .check(&checkRoadPath);
+    r.add<RoadFollower>("RoadFollower")
+        .field("path", &RoadFollower::path)
+        .field("travelledDistance", &RoadFollower::travelledDistance)
+        .field("speed", &RoadFollower::speed)
+        .op("OnPathChanged", &RoadFollower::OnPathChanged);
+    r.add<PathSceneTool>("PathSceneTool")
+        .field("pathCreator", &PathSceneTool::pathCreator)
+        .field("autoUpdate", &PathSceneTool::autoUpdate)
+        .op("TriggerUpdate", &PathSceneTool::TriggerUpdate);
+}
 
 }  // namespace sawline
