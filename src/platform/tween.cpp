@@ -88,9 +88,9 @@ struct TweenSystem::Record {
     float elasticity = 1;  // Punch
     float duration = 0;
     float delay = 0;
-    float appliedShare = 0;  // RotateAdd: eased share of the delta applied so far
-    double waited = 0;       // time spent in the delay
-    double cycleTime = 0;    // time into the current cycle
+    double waited = 0;     // time spent in the delay
+    double cycleTime = 0;  // time into the current cycle
+    Ref<Object> target;
     // Start and end values; which ones a kind uses is set out in begin() and apply().
     float fromF = 0;
     float toF = 0;
@@ -98,7 +98,7 @@ struct TweenSystem::Record {
     Vec3 toV{0.0f};
     Quat fromQ = identityQuat();
     Quat toQ = identityQuat();
-    Ref<Object> target;
+    Quat applied = identityQuat();  // RotateAdd: the share of the delta applied so far
     InplaceFunction<void(float)> setter;
     InplaceFunction<void()> completeCallback;
     InplaceFunction<void()> stepCallback;
@@ -494,9 +494,9 @@ void TweenSystem::apply(Record& r, Object* obj, float eased) {
         case Kind::RotateAdd: {
             // Swap the share applied so far for the new one, keeping whatever else turned the
             // object meanwhile.
-            const Quat undo = glm::inverse(fromEuler(r.toV * r.appliedShare));
-            t.setLocalRotation(t.localRotation() * undo * fromEuler(r.toV * eased));
-            r.appliedShare = eased;
+            const Quat share = fromEuler(r.toV * eased);
+            t.setLocalRotation(t.localRotation() * glm::conjugate(r.applied) * share);
+            r.applied = share;
             break;
         }
         case Kind::Scale:
@@ -519,7 +519,7 @@ void TweenSystem::apply(Record& r, Object* obj, float eased) {
 void TweenSystem::applyStart(Record& r, Object* obj) {
     if (r.kind == Kind::RotateAdd) {
         if (obj) obj->transform().setLocalRotation(r.fromQ);
-        r.appliedShare = 0.0f;
+        r.applied = identityQuat();
         return;
     }
     apply(r, obj, 0.0f);
