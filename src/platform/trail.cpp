@@ -1,0 +1,63 @@
+#include "platform/trail.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+
+namespace sawline {
+
+float TrailRenderer::fraction(float age) const {
+    if (time <= 0.0f) return 1.0f;
+    return std::clamp(age / time, 0.0f, 1.0f);
+}
+
+float TrailRenderer::widthAt(float age) const {
+    return glm::mix(startWidth, endWidth, fraction(age));
+}
+
+Vec4 TrailRenderer::colorAt(float age) const {
+    return glm::mix(startColor, endColor, fraction(age));
+}
+
+void TrailRenderer::onFrame() {
+    double now = clock().timePrecise();
+    // Points are in time order, so the expired ones are a prefix.
+    double oldest = now - static_cast<double>(time);
+    auto firstAlive = std::find_if(points_.begin(), points_.end(),
+                                   [oldest](const TrailPoint& p) { return p.time >= oldest; });
+    points_.erase(points_.begin(), firstAlive);
+
+    if (!emitting || time <= 0.0f) return;
+    Vec3 here = transform().position();
+    if (hasLast_ && glm::distance(last_, here) < minVertexDistance) return;
+    points_.push_back({here, now});
+    last_ = here;
+    hasLast_ = true;
+}
+
+namespace {
+void checkTrail(const TrailRenderer& t, const SceneCheck& ctx) {
+    if (t.time < 0.0f) ctx.fail("time", "must not be negative");
+    if (t.minVertexDistance < 0.0f) ctx.fail("minVertexDistance", "must not be negative");
+    if (t.startWidth < 0.0f) ctx.fail("startWidth", "must not be negative");
+    if (t.endWidth < 0.0f) ctx.fail("endWidth", "must not be negative");
+}
+}  // namespace
+
+void registerTrailRenderer(Registry& r) {
+    r.add<TrailRenderer>("TrailRenderer")
+        .base<Renderer>(r)
+        .field("time", &TrailRenderer::time)
+        .field("startWidth", &TrailRenderer::startWidth)
+        .field("endWidth", &TrailRenderer::endWidth)
+        .field("startColor", &TrailRenderer::startColor)
+        .field("endColor", &TrailRenderer::endColor)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("emitting", &TrailRenderer::emitting)
+        .field("material", &TrailRenderer::material)
+        .check(&checkTrail);
+}
+
+}  // namespace sawline
