@@ -1,14 +1,78 @@
 #include "platform/haptics.h"
 
+#include "platform/clock.h"
 #include "platform/register_platform.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
 
 namespace sawline {
 
-void registerHapticsComponents(Registry&) {}
+void registerHapticsComponents(Registry& r) {
+    r.add<HapticController>("HapticController");
+}
 
-HapticsService::HapticsService(Runtime& runtime) : runtime_(runtime) {}
+HapticsService::HapticsService(Runtime& runtime) : runtime_(runtime) {
+    pending_.reserve(4);
+}
 HapticsService::~HapticsService() = default;
-void HapticsService::update(float) {}
-void HapticsService::clear() {}
+
+void HapticsService::findControllers(const Scene& scene) {
+    controllers_.clear();
+    for (Component* c : scene.components()) {
+        if (!c->alive()) continue;
+        if (auto* h = dynamic_cast<HapticController*>(c)) controllers_.emplace_back(h);
+    }
+    scannedScene_ = &scene;
+    scannedCount_ = scene.components().size();
+}
+
+bool HapticsService::gated() {
+    const Scene* scene = runtime_.scene();
+    if (!scene) return false;
+    if (scene != scannedScene_ || scene->components().size() != scannedCount_) {
+        findControllers(*scene);
+    }
+    for (const Ref<HapticController>& h : controllers_) {
+        if (h && !h->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+bool HapticsService::playPreset(HapticPreset preset, bool force) {
+    double now = runtime_.clock().unscaledTimePrecise();
+    PulseResult result = PulseResult::played;
+    if (gated()) {
+        result = PulseResult::skippedDisabled;
+    } else if (!force && anyPulse_ && now - lastPulse_ < static_cast<double>(minInterval_)) {
+        result = PulseResult::skippedInterval;
+    }
+    if (records_.size() >= kRecordLimit) {
+        records_.erase(records_.begin(), records_.begin() + kRecordLimit / 2);
+    }
+    records_.push_back({now, preset, force, result});
+    ++requests_;
+    if (result != PulseResult::played) return false;
+    ++played_;
+    lastPulse_ = now;
+    anyPulse_ = true;
+    pending_.push_back(preset);
+    return true;
+}
+
+void HapticsService::update(float) {
+    if (device_) {
+        for (HapticPreset p : pending_)
+            device_(p);
+    }
+    pending_.clear();
+}
+
+void HapticsService::clear() {
+    pending_.clear();
+    controllers_.clear();
+    scannedScene_ = nullptr;
+    scannedCount_ = 0;
+}
 
 }  // namespace sawline
