@@ -73,7 +73,11 @@ Object* Scene::instantiate(const Object& original, Object* parent) {
     bool wasBuilding = building_;
     building_ = true;
     CloneMap map;
-    Object* root = copyTree(original, parent, map);
+    // A copy placed inside its own original would be walked as one of the original's
+    // children: build it at the root and move it in once whole.
+    bool inside = parent && (parent == &original || parent->isDescendantOf(original));
+    Object* root = copyTree(original, inside ? nullptr : parent, map);
+    if (inside) root->setParent(parent, false);
     for (const auto& [src, dst] : map.components) {
         for (const FieldBase* f : src->type().fields()) f->copy(*dst, *src, map);
     }
@@ -160,7 +164,11 @@ void Scene::registerComponent(Component& c) {
 
 void Scene::start() {
     started_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) propagate(*roots_[i], true);
+    // Hooks may destroy or re-parent roots: walk the list as it stood.
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots) {
+        if (r->alive() && !r->parent_) propagate(*r, true);
+    }
 }
 
 void Scene::objectActivationChanged(Object& o) {
@@ -183,9 +191,12 @@ void Scene::propagate(Object& o, bool parentActive) {
             if (!o.activeInHierarchy_) return;
             activate(*o.components_[i]);
         }
-        for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        // Hooks may destroy or re-parent children: walk the list as it stood and skip those
+        // that left (a child that arrives meanwhile was brought up to date when it arrived).
+        std::vector<Object*> children = o.children_;
+        for (Object* child : children) {
             if (!o.activeInHierarchy_) return;
-            propagate(*o.children_[i], true);
+            if (child->alive() && child->parent_ == &o) propagate(*child, true);
         }
     } else {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -194,9 +205,10 @@ void Scene::propagate(Object& o, bool parentActive) {
             updateEffective(c);
             runtime_.scheduler().stopRoutines(c);
         }
-        for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        std::vector<Object*> children = o.children_;
+        for (Object* child : children) {
             if (o.activeInHierarchy_) return;
-            propagate(*o.children_[i], false);
+            if (child->alive() && child->parent_ == &o) propagate(*child, false);
         }
     }
 }

@@ -11,6 +11,9 @@ namespace sawline {
 namespace {
 // Waits are compared with a little slack so that sixty frames of 1/60 s make one second.
 constexpr double kTimeSlack = 1e-6;
+// notBeforeFrame of a routine that is running right now (routines nest: a routine may start
+// another that runs at once), so that stopping it waits until it has suspended.
+constexpr std::uint64_t kRunning = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
 Scheduler::~Scheduler() { clear(); }
@@ -39,6 +42,7 @@ void Scheduler::resume(std::size_t index, double gameTime, std::uint64_t frame) 
     std::size_t previous = runningIndex_;
     runningIndex_ = index;
     Routine::Handle h = routines_[index].handle;
+    routines_[index].notBeforeFrame = kRunning;
     h.resume();
     runningIndex_ = previous;
     RoutineEntry& r = routines_[index];  // the vector may have grown while it ran
@@ -63,8 +67,9 @@ void Scheduler::stopRoutines(Component& owner) {
         if (r.owner != &owner || r.cancelled) continue;
         r.cancelled = true;
         --owner.routineCount_;
-        // The routine that is running right now is destroyed once it suspends.
-        if (i != runningIndex_ && r.handle) {
+        // A routine that is running right now (also one that started the running one) is
+        // destroyed once it suspends.
+        if (r.notBeforeFrame != kRunning && r.handle) {
             r.handle.destroy();
             r.handle = {};
         }
@@ -116,8 +121,10 @@ void Scheduler::updateRoutines(double gameTime, std::uint64_t frame) {
         }
         if (gameTime + kTimeSlack < invokes_[i].nextTime) continue;
         invokes_[i].nextTime += static_cast<double>(std::max(invokes_[i].interval, 1e-4f));
-        InplaceFunction<void()>& op = invokes_[i].op;
+        // Run a moved-out closure: a call that adds invocations may move the list under it.
+        InplaceFunction<void()> op = std::move(invokes_[i].op);
         op();
+        invokes_[i].op = std::move(op);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }
