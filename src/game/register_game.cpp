@@ -6,10 +6,16 @@
 namespace sawline {
 
 void registerFlow(Registry& r);
+void registerPlayer(Registry& r);
+void registerGates(Registry& r);
+void registerShooting(Registry& r);
 
 void registerAllComponents(Registry& registry) {
     registerPlatformComponents(registry);
     registerFlow(registry);
+    registerPlayer(registry);
+    registerGates(registry);
+    registerShooting(registry);
 }
 
 }  // namespace sawline

@@ -1,0 +1,106 @@
+#include "shooting/game_controller.h"
+
+#include "flow/progress_keys.h"
+#include "platform/haptics.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "platform/store.h"
+#include "platform/ui_button.h"
+#include "shooting/object_pool.h"
+#include "shooting/ui_manager.h"
+
+namespace sawline {
+
+void GameController::onCreate() { instance = Ref<GameController>(this); }
+
+void GameController::onBegin() {
+    // The hand gun starts switched off in scene data; the run state switches it on.
+    if (player) {
+        if (Object* hand = player->child(0)) {
+            if (auto* gun = hand->get<ObjectPool>()) gun->setEnabled(true);
+        }
+    }
+    KeyValueStore& s = store();
+    range = s.getFloat(keys::kPlayerRange, range);
+    fireRate = s.getFloat(keys::kPlayerFireRate, fireRate);
+    tutorialValue = s.getInt(keys::kTutorial, tutorialValue);
+    money = s.getFloat(keys::kMoney, money);
+    buySawMoneyValue = s.getFloat(keys::kSawPrice, buySawMoneyValue);
+    fireRateMoneyValue = s.getFloat(keys::kFireRatePrice, fireRateMoneyValue);
+    rangeMoneyValue = s.getFloat(keys::kRangePrice, rangeMoneyValue);
+    pressBuySaw = s.getInt(keys::kSawPurchases, pressBuySaw);
+    pressFireRate = s.getInt(keys::kFireRatePurchases, pressFireRate);
+    pressRange = s.getInt(keys::kRangePurchases, pressRange);
+    sawPower = s.getInt(keys::kSawPower, sawPower);
+}
+
+void GameController::onFrame() {
+    if (tutroial) tutroial->setActive(tutorialValue == 0);
+    PlaceQueuedPieces();
+    log().write("Fire rate", fireRate);
+    ButtonInteractablesController();
+}
+
+void GameController::ButtonInteractablesController() {
+    UIManager* ui = UIManager::Instance(scene());
+    if (!ui) return;
+    if (ui->buySawButton)
+        ui->buySawButton->interactable = money >= buySawMoneyValue && pressBuySaw <= 3;
+    if (ui->fireRateButton)
+        ui->fireRateButton->interactable = money >= fireRateMoneyValue && pressFireRate <= 8;
+    if (ui->rangeButton)
+        ui->rangeButton->interactable = money >= rangeMoneyValue && pressRange <= 8;
+}
+
+// The guards cap fire rate and range at nine purchases, as their buttons do, so that a direct
+// call cannot buy a tenth while the label already reads "MAX".
+void GameController::BuyFireRateFunction() {
+    if (money < fireRateMoneyValue || pressFireRate >= kMaxFireRatePurchases) return;
+    KeyValueStore& s = store();
+    money -= fireRateMoneyValue;
+    s.setFloat(keys::kMoney, money);
+    fireRateMoneyValue += kPriceStep;
+    s.setFloat(keys::kFireRatePrice, fireRateMoneyValue);
+    pressFireRate += 1;
+    fireRate += 1.0f;
+    s.setFloat(keys::kPlayerFireRate, fireRate);
+    s.setInt(keys::kFireRatePurchases, pressFireRate);
+    runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
+}
+
+void GameController::BuyRangeFunction() {
+    if (money < rangeMoneyValue || pressRange >= kMaxRangePurchases) return;
+    KeyValueStore& s = store();
+    money -= rangeMoneyValue;
+    s.setFloat(keys::kMoney, money);
+    rangeMoneyValue += kPriceStep;
+    s.setFloat(keys::kRangePrice, rangeMoneyValue);
+    pressRange += 1;
+    range += 1.0f;
+    s.setFloat(keys::kPlayerRange, range);
+    s.setInt(keys::kRangePurchases, pressRange);
+    runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
+}
+
+void GameController::BuySawFunction() {
+    if (money < buySawMoneyValue || pressBuySaw > 3) return;
+    KeyValueStore& s = store();
+    money -= buySawMoneyValue;
+    s.setFloat(keys::kMoney, money);
+    buySawMoneyValue += kPriceStep;
+    s.setFloat(keys::kSawPrice, buySawMoneyValue);
+    pressBuySaw += 1;
+    s.setInt(keys::kSawPurchases, pressBuySaw);
+    sawPower += 2;
+    s.setInt(keys::kSawPower, sawPower);
+    runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
+}
+
+void GameController::PlaceQueuedPieces() {
+    // Knocked-off block pieces are queued here and tweened onto the side conveyor; the
+    // breakable blocks that queue them come with the medium-state station.
+    isPlaceObjects.clear();
+}
+
+}  // namespace sawline
