@@ -335,7 +335,8 @@ Tween TweenSystem::vectorTween(Kind kind, Object& target, Vec3 to, float duratio
 
 Tween TweenSystem::rotationTween(Kind kind, Object& target, Quat to, float duration,
                                  std::string_view what) {
-    Record* r = create(kind, &target, duration, finite(to), what);
+    // A zero quaternion is no rotation at all: rejected like a non-finite one.
+    Record* r = create(kind, &target, duration, finite(to) && glm::length(to) > 1e-6f, what);
     if (!r) return {};
     r->toQ = glm::normalize(to);
     return handleOf(*r);

@@ -188,14 +188,15 @@ TEST_F(TweenTest, BadInputWritesOneLineAndFallsBackSafely) {
 
     EXPECT_FALSE(tweens().moveX(a(), nan, 1.0f).isActive());
     EXPECT_FALSE(tweens().rotate(a(), Vec3{0.0f, nan, 0.0f}, 1.0f).isActive());
-    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_FALSE(tweens().localRotate(a(), Quat{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f).isActive());
+    ASSERT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(log.lines()[0], "tween moveX on /A: a value is not a finite number, no tween made");
 
     // A negative duration counts as 0; a negative delay as none.
     int completed = 0;
     tweens().scaleX(a(), 2.0f, -1.0f).setDelay(-3.0f).onComplete([&] { ++completed; });
-    EXPECT_EQ(log.lines().size(), 4u);
-    EXPECT_EQ(log.lines()[2], "tween scaleX on /A: duration -1 is not a time, using 0");
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(log.lines()[3], "tween scaleX on /A: duration -1 is not a time, using 0");
     frames(1);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(at().localScale().x, 2.0f);
@@ -203,17 +204,17 @@ TEST_F(TweenTest, BadInputWritesOneLineAndFallsBackSafely) {
     Tween running = tweens().moveY(a(), 1.0f, 1.0f);
     frames(1);
     running.setDelay(0.5f);
-    EXPECT_EQ(log.lines().size(), 5u);
-    EXPECT_EQ(log.lines()[4], "tween setDelay: the tween has already started, delay ignored");
+    EXPECT_EQ(log.lines().size(), 6u);
+    EXPECT_EQ(log.lines()[5], "tween setDelay: the tween has already started, delay ignored");
 
     tweens().punchScale(a(), Vec3{1.0f}, 1.0f, 0, 2.0f);
-    EXPECT_EQ(log.lines().size(), 7u);
+    EXPECT_EQ(log.lines().size(), 8u);
 
     Object& gone = makeObject("Gone");
     rt().scene()->destroy(gone);
     EXPECT_FALSE(tweens().scale(gone, 2.0f, 1.0f).isActive());
-    EXPECT_EQ(log.lines().size(), 8u);
-    EXPECT_NE(log.lines()[7].find("destroyed"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 9u);
+    EXPECT_NE(log.lines()[8].find("destroyed"), std::string::npos);
 }
 
 }  // namespace
