@@ -296,10 +296,7 @@ Animator::Flow Animator::advanceLayer(std::size_t l, double deltaTime) {
     if (!std::isfinite(delta)) delta = 0.0;
     if (Flow f = move(l, s.clip, delta); f != Flow::proceed) return f;
     if (s.clip.tracks.empty()) return Flow::proceed;
-    // Track targets are children, so setting them cannot reach this animator's own flags; a
-    // hook on a child may still switch the animator off, which the next layer checks.
-    applyTracks(s.clip, layers_[l].position);
-    return isActiveAndEnabled() ? Flow::proceed : Flow::stopAnimator;
+    return applyTracks(s.clip, layers_[l].position);
 }
 
 Animator::Flow Animator::move(std::size_t l, const AnimationClip& clip, double delta) {
@@ -449,16 +446,24 @@ Object* Animator::trackTarget(int index) {
     return t.object.get();
 }
 
-void Animator::applyTracks(const AnimationClip& clip, double time) {
+Animator::Flow Animator::applyTracks(const AnimationClip& clip, double time) {
     const auto t = static_cast<float>(time);
     for (const PropertyTrack& track : clip.tracks) {
         Object* target = trackTarget(track.target);
         if (!target) continue;
         Transform& tf = target->transform();
         switch (track.property) {
-            case TrackProperty::active:
-                target->setActive(sampleStep(track.keys, t));
+            case TrackProperty::active: {
+                const bool on = sampleStep(track.keys, t);
+                if (target->activeSelf() == on) break;
+                // The child's hooks run now and may reach back to this animator.
+                const Ref<Animator> self(this);
+                const std::uint32_t bindAt = bindCount_;
+                target->setActive(on);
+                if (!self) return Flow::gone;
+                if (bindCount_ != bindAt || !isActiveAndEnabled()) return Flow::stopAnimator;
                 break;
+            }
             case TrackProperty::position:
                 tf.setLocalPosition(sample(track.keys, t));
                 break;
@@ -470,6 +475,7 @@ void Animator::applyTracks(const AnimationClip& clip, double time) {
                 break;
         }
     }
+    return Flow::proceed;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,9 +24,12 @@
 //
 // Events call the public operation of that name (through the registry) on every active and
 // enabled component of the animator's object, passing the event's argument to an operation
-// that takes a number. When a receiver deactivates the object, disables or destroys the
-// animator or swaps its controller, the animator stops for this update; when it calls play()
-// on the layer being updated, that layer stops and the new state starts on the next update.
+// that takes a number; an event that finds none writes one log line. When a receiver
+// deactivates the object, disables or destroys the animator or swaps its controller, the
+// animator stops for this update; when it calls play() on the layer being updated, that layer
+// stops and the new state starts on the next update. Resuming continues after the event that
+// stopped it (other events at that same clip time are dropped). Hooks run by a track switching
+// a child on or off are treated the same way.
 // A disabled or inactive animator does not advance; enabling it again resumes where it was.
 
 #include <cstdint>
@@ -117,7 +120,7 @@ class Animator : public Component {
     Flow advanceLayer(std::size_t layer, double deltaTime);
     Flow move(std::size_t layer, const AnimationClip& clip, double delta);
     Flow fire(const AnimationEvent& e, std::size_t layer);
-    void applyTracks(const AnimationClip& clip, double time);
+    Flow applyTracks(const AnimationClip& clip, double time);
     Object* trackTarget(int index);
 
     // Runtime state, built on first use for the current controller.
