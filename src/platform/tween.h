@@ -12,7 +12,8 @@
 //  - Time: scaled game time by default; setRealTime(true) ignores the global time scale.
 //  - Loops: setLoops(count, type) plays `count` cycles (-1: forever); Restart jumps back to the
 //    start values at each new cycle, Yoyo plays every other cycle backwards. onStepComplete runs
-//    at the end of every cycle; at completion it runs once more, followed by onComplete.
+//    at the end of every cycle, the last one included, and onComplete follows it at completion
+//    (a completing kill calls both once).
 //  - Ending: a tween ends when it completes, is killed, is rewound, when its target object is
 //    destroyed (quietly, at its next update, no callback) or at clear() (no callback). Its
 //    handle is inert from then on. Callbacks may create tweens and kill any tween, itself too.
