@@ -161,7 +161,7 @@ VirtualCamera* CameraSystem::liveCamera() const {
 
 float CameraSystem::blendDuration(const Camera& main) const {
     const CameraBrain* brain = main.object().get<CameraBrain>();
-    if (!brain || !brain->isActiveAndEnabled()) return CameraBrain{}.blendTime;
+    if (!brain || !brain->isActiveAndEnabled()) return CameraBrain::kDefaultBlendTime;
     return std::isfinite(brain->blendTime) ? std::max(brain->blendTime, 0.0f) : 0.0f;
 }
 

@@ -92,11 +92,12 @@ class VirtualCamera : public Component {
     CameraPose pose() const;
 };
 
-// Blend settings, on the main camera.
+// Blend settings, on the main camera. A main camera without one blends with the defaults.
 class CameraBrain : public Component {
   public:
+    static constexpr float kDefaultBlendTime = 1.0f;
     // Seconds of real time a switch between shots takes, eased in and out; 0 cuts.
-    float blendTime = 1.0f;
+    float blendTime = kDefaultBlendTime;
 };
 
 class CameraSystem {
