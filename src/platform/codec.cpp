@@ -18,6 +18,14 @@ void Codec<bool>::load(bool& out, const json& v, LoadContext& ctx) {
 json Codec<bool>::dump(const bool& v) { return v; }
 
 void Codec<int>::load(int& out, const json& v, LoadContext& ctx) {
+    // Unsigned first: past the signed 64-bit range they would read back as negative numbers.
+    if (v.is_number_unsigned()) {
+        auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+            ctx.fail("integer " + std::to_string(u) + " is out of the 32-bit range");
+        out = static_cast<int>(u);
+        return;
+    }
     if (v.is_number_integer()) {
         auto n = v.get<long long>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
