@@ -1,0 +1,264 @@
+// The headless runner and the command line: the summary, input and scene errors, validation,
+// and the default content played end to end.
+
+#include "app/headless.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sawline {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "sawline-headless-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+fs::path content() {
+    return fs::path(SAWLINE_TEST_DIR) / ".." / "content";
+}
+fs::path fixtures() {
+    return fs::path(SAWLINE_TEST_DIR) / "fixtures";
+}
+
+struct Exec {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the game's executable with `args` (each passed as one quoted word) from the folder
+// that holds the content, as a developer would.
+Exec runBinary(const std::vector<std::string>& args, const TempDir& dir) {
+    std::string cmd =
+        "cd '" + (fs::path(SAWLINE_TEST_DIR) / "..").string() + "' && '" + SAWLINE_BINARY + "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    fs::path out = dir.path() / "stdout.txt";
+    fs::path err = dir.path() / "stderr.txt";
+    cmd += " > '" + out.string() + "' 2> '" + err.string() + "' < /dev/null";
+    int status = std::system(cmd.c_str());
+    Exec r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+// "event level {parameters}" for every report of a summary.
+std::vector<std::string> reportsOf(const json& summary) {
+    std::vector<std::string> out;
+    for (const json& r : summary.at("analytics")) {
+        std::string s = r.at("event").get<std::string>();
+        if (r.contains("level")) s += " " + r["level"].dump();
+        if (!r.at("parameters").empty()) s += " " + r["parameters"].dump();
+        out.push_back(s);
+    }
+    return out;
+}
+
+const std::vector<std::string> kDemoReports = {
+    "initialize", "levelStarted 1 {\"LevelStarted\":1}", "levelCompleted {\"LevelCompleted\":1}",
+    "initialize",  // the next level's scene
+};
+
+TEST(HeadlessRun, DefaultContentPlaysStartWinAndTheNextLevel) {
+    HeadlessOptions opt;
+    opt.contentRoot = content();
+    opt.input = content() / "scripts" / "flow_demo.jsonl";
+    opt.frames = 100;
+    opt.dump = {"/Managers", "/Levels/Level1", "/Levels/Level2", "/Nowhere"};
+    HeadlessResult r = runHeadless(opt);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    const json& s = r.summary;
+    EXPECT_EQ(s["frames"], 100);
+    EXPECT_EQ(s["scene"], "main");
+    EXPECT_EQ(reportsOf(s), kDemoReports);
+    EXPECT_EQ(s["store"], (json{{"LEVEL", 1}, {"LEVELTEXT", 2}}));
+    EXPECT_EQ(s["gameState"], "None");  // the new level waits for its start
+    EXPECT_FALSE(s["objects"]["/Levels/Level1"]["activeInHierarchy"].get<bool>());
+    EXPECT_TRUE(s["objects"]["/Levels/Level2"]["activeInHierarchy"].get<bool>());
+    EXPECT_TRUE(s["objects"]["/Nowhere"].is_null());
+    bool sawState = false;
+    for (const json& c : s["objects"]["/Managers"]["components"]) {
+        if (c["type"] == "StateManager") {
+            sawState = true;
+            EXPECT_EQ(c["fields"]["gameState"], "None");
+            EXPECT_EQ(c["fields"]["enabled"], true);
+        }
+    }
+    EXPECT_TRUE(sawState);
+    EXPECT_TRUE(s["logLines"].is_number_unsigned());
+}
+
+TEST(HeadlessRun, GameStateIsReportedBeforeTheReload) {
+    HeadlessOptions opt;
+    opt.contentRoot = content();
+    opt.input = content() / "scripts" / "flow_demo.jsonl";
+    opt.frames = 65;
+    HeadlessResult r = runHeadless(opt);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(r.summary["gameState"], "OnWin");
+    EXPECT_EQ(reportsOf(r.summary),
+              std::vector<std::string>(kDemoReports.begin(), kDemoReports.begin() + 3));
+    EXPECT_EQ(r.summary["store"], (json{{"LEVEL", 0}}));
+}
+
+TEST(HeadlessRun, BadScriptStopsBeforeAnyFrame) {
+    TempDir dir;
+    fs::path script = dir.path() / "bad.jsonl";
+    writeFile(script,
+              "{\"frame\": 1}\n{\"frame\": 2, \"touches\": [{\"phase\": \"tap\", \"x\": 0, "
+              "\"y\": 0}]}\n");
+    HeadlessOptions opt;
+    opt.contentRoot = content();
+    opt.input = script;
+    HeadlessResult r = runHeadless(opt);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.error.rfind(script.string() + ":2: touch \"phase\"", 0), 0u) << r.error;
+    EXPECT_TRUE(r.summary.is_null());
+}
+
+TEST(HeadlessRun, BadSceneIsOneErrorAndNoRun) {
+    TempDir dir;
+    writeFile(
+        dir.path() / "scenes" / "main.json",
+        R"({"objects": [{"name": "M", "components": [{"type": "LevelManager", "levels": ["/X"]}]}]})");
+    HeadlessOptions opt;
+    opt.contentRoot = dir.path();
+    HeadlessResult r = runHeadless(opt);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(
+        r.error.find("scenes/main.json: /objects/0/components/0/levels/0: no object named \"X\""),
+        std::string::npos)
+        << r.error;
+    EXPECT_TRUE(r.summary.is_null());
+}
+
+TEST(HeadlessRun, FailedInvocationStopsTheRunInItsFrame) {
+    TempDir dir;
+    fs::path script = dir.path() / "play.jsonl";
+    writeFile(script,
+              "{\"frame\": 3, \"invoke\": [{\"object\": \"/UI/StartButton\", \"component\": "
+              "\"StartEvent\", \"op\": \"OnMouseDowns\"}]}\n"
+              "{\"frame\": 5, \"invoke\": [{\"object\": \"/UI/Missing\", \"component\": "
+              "\"StartEvent\", \"op\": \"OnMouseDowns\"}]}\n"
+              "{\"frame\": 6, \"invoke\": [{\"object\": \"/Managers\", \"component\": "
+              "\"GameManager\", \"op\": \"WinGame\"}]}\n");
+    HeadlessOptions opt;
+    opt.contentRoot = content();
+    opt.input = script;
+    opt.frames = 50;
+    HeadlessResult r = runHeadless(opt);
+    EXPECT_EQ(r.exitCode, 2);
+    std::string why = script.string() + ":2 (frame 5): no object at \"/UI/Missing\"";
+    EXPECT_EQ(r.error, why);
+    EXPECT_EQ(r.summary["frames"], 5);
+    EXPECT_EQ(r.summary["error"], why);
+    EXPECT_EQ(r.summary["gameState"], "OnStart");
+}
+
+TEST(HeadlessRun, RejectsAFrameTimeOutOfRange) {
+    for (float dt : {0.0f, -1.0f, 2.0f}) {
+        HeadlessOptions opt;
+        opt.contentRoot = content();
+        opt.frameTime = dt;
+        HeadlessResult r = runHeadless(opt);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.error.find("--dt"), std::string::npos);
+    }
+}
+
+TEST(CommandLine, RunHeadlessPrintsTheSummary) {
+    TempDir dir;
+    Exec r = runBinary(
+        {"run", "--headless", "--input", "content/scripts/flow_demo.jsonl", "--frames", "100"},
+        dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    json s = json::parse(r.out);
+    EXPECT_EQ(s["frames"], 100);
+    EXPECT_EQ(reportsOf(s), kDemoReports);
+    EXPECT_EQ(s["store"], (json{{"LEVEL", 1}, {"LEVELTEXT", 2}}));
+}
+
+TEST(CommandLine, BadInputExitsWithOneError) {
+    TempDir dir;
+    fs::path script = dir.path() / "bad.jsonl";
+    writeFile(script, "{\"frame\": 2}\n{\"frame\": 1}\n");
+    Exec r = runBinary(
+        {"--content", content().string(), "run", "--headless", "--input", script.string()}, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sawline: " + script.string() +
+                         ":2: frame 1 comes after frame 2; lines must be in frame order\n");
+
+    writeFile(script,
+              "{\"frame\": 1, \"invoke\": [{\"object\": \"/Nope\", \"component\": "
+              "\"GameManager\", \"op\": \"WinGame\"}]}\n");
+    r = runBinary(
+        {"--content", content().string(), "run", "--headless", "--input", script.string()}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(json::parse(r.out)["frames"], 1);
+    EXPECT_NE(r.err.find(":1 (frame 1): no object at \"/Nope\""), std::string::npos) << r.err;
+
+    r = runBinary({"run", "--headless", "--frames", "many"}, dir);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("--frames"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ValidateReportsTheErrorOrOk) {
+    TempDir dir;
+    Exec good = runBinary({"--content", content().string(), "validate", "main"}, dir);
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.out.rfind("ok: ", 0), 0u) << good.out;
+
+    fs::path bad = fixtures() / "scenes" / "bad_level_manager.json";
+    Exec r = runBinary({"--content", fixtures().string(), "validate", bad.string()}, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bad_level_manager.json: /objects/0/components/1/levels: a LevelManager "
+                         "needs at least one level object"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace sawline
