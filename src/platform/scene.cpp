@@ -270,7 +270,11 @@ void Scene::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     if (started_) {
-        for (std::size_t i = 0; i < roots_.size(); ++i) propagate(*roots_[i], false);
+        // onDisabled hooks may destroy roots: walk the list as it stood.
+        std::vector<Object*> roots = roots_;
+        for (Object* r : roots) {
+            if (r->alive() && !r->parent_) propagate(*r, false);
+        }
     }
     for (Component* c : components_) runtime_.scheduler().stopRoutines(*c);
     beginQueue_.clear();

@@ -239,6 +239,37 @@ TEST_F(Flow, NegativeStoredIndexLeavesEveryLevelInactive) {
     EXPECT_EQ(store().getInt(keys::kLevel), -1);
 }
 
+// Cleans up after itself when its scene goes away.
+class SelfRemover : public Component {
+  public:
+    void onDisabled() override { scene().destroy(object()); }
+};
+
+// Fault: unloading walked the scene roots by index, so a root that destroyed itself on the way
+// out made the next root miss its onDisabled, and the old StateManager stayed subscribed.
+TEST(FlowReload, OnlyTheNewSceneHandlersRemainWhenAnOldRootRemovesItself) {
+    TempDir dir;
+    Registry reg;
+    reg.add<SelfRemover>("SelfRemover");
+    registerAllComponents(reg);
+    fs::path file = dir.path() / "scenes" / "level.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"objects": [
+        {"name": "Temp", "components": [{"type": "SelfRemover"}]},
+        {"name": "Managers", "components": [{"type": "GameManager"}, {"type": "StateManager"}]}]})";
+    RuntimeConfig cfg;
+    cfg.contentRoot = dir.path();
+    Runtime rt(reg, cfg);
+    rt.loadSceneFile(file);
+    for (int i = 0; i < 2; ++i) {
+        rt.requestSceneLoad("level");
+        rt.frame(1.0f / 60.0f);
+        EXPECT_EQ(GameManager::OnGameStart.size(), 1u);
+        EXPECT_EQ(GameManager::OnGameLose.size(), 1u);
+        EXPECT_EQ(GameManager::OnGameWin.size(), 1u);
+    }
+}
+
 TEST_F(Flow, StoredProgressSurvivesARestart) {
     fs::path storeFile = dir_.path() / "progress.db";
     for (int run = 0; run < 2; ++run) {
