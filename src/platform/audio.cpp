@@ -183,32 +183,50 @@ void AudioSystem::clear() {
 
 void AudioSystem::mix(float* out, int frames, int channels, int sampleRate) {
     if (!out || frames <= 0 || channels <= 0) return;
-    auto total = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    const auto stride = static_cast<std::size_t>(channels);
+    const std::size_t total = static_cast<std::size_t>(frames) * stride;
     std::fill(out, out + total, 0.0f);
     if (sampleRate <= 0) return;
     std::lock_guard lock(mutex_);
     if (paused()) return;
     for (Voice& v : voices_) {
         if (v.finished) continue;
-        const std::vector<float>& samples = v.clip->samples;
-        const std::size_t n = samples.size();
-        if (n == 0) {
-            v.finished = true;
-            continue;
-        }
+        // Locals: the output writes could otherwise alias the voice's fields.
+        const float* samples = v.clip->samples.data();
+        const std::size_t n = v.clip->samples.size();
+        const auto length = static_cast<double>(n);
         const double step =
             static_cast<double>(v.pitch) * v.clip->sampleRate / static_cast<double>(sampleRate);
-        for (int f = 0; f < frames && !v.finished; ++f) {
-            auto i = static_cast<std::size_t>(v.position);
-            auto frac = static_cast<float>(v.position - static_cast<double>(i));
+        const float gain = v.gain;
+        const bool loop = v.loop;
+        const float wrapSample = loop && n > 0 ? samples[0] : 0.0f;
+        double position = v.position;
+        bool finished = n == 0;
+        float* frame = out;
+        for (int f = 0; f < frames && !finished; ++f, frame += stride) {
+            auto i = static_cast<std::size_t>(position);
+            auto frac = static_cast<float>(position - static_cast<double>(i));
             float a = samples[i];
-            float b = i + 1 < n ? samples[i + 1] : (v.loop ? samples[0] : 0.0f);
-            float value = v.gain * (a + (b - a) * frac);
-            float* frame = out + static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
-            for (int c = 0; c < channels; ++c)
-                frame[c] += value;
-            advance(v, step);
+            float b = i + 1 < n ? samples[i + 1] : wrapSample;
+            float value = gain * (a + (b - a) * frac);
+            if (stride == 2) {
+                frame[0] += value;
+                frame[1] += value;
+            } else {
+                for (std::size_t c = 0; c < stride; ++c)
+                    frame[c] += value;
+            }
+            position += step;
+            if (position >= length) {
+                if (loop) {
+                    position = std::fmod(position, length);
+                } else {
+                    finished = true;
+                }
+            }
         }
+        v.position = position;
+        v.finished = finished;
     }
     for (std::size_t k = 0; k < total; ++k)
         out[k] = std::clamp(out[k], -1.0f, 1.0f);

@@ -11,6 +11,8 @@ namespace {
 const Material kDefaultMaterial{};
 }
 
+Renderer::~Renderer() = default;
+
 const Material& MeshRenderer::material() const {
     return materials.empty() ? kDefaultMaterial : materials.front();
 }

@@ -15,11 +15,10 @@ namespace sawline {
 // Base of the components that put something on screen.
 class Renderer : public Component {
   public:
+    ~Renderer() override = 0;  // only the concrete renderers exist
+
     // Drawn this frame: enabled, on an active object.
     bool visible() const { return isActiveAndEnabled(); }
-
-  protected:
-    Renderer() = default;
 };
 
 // Draws the object's MeshFilter mesh, one material per sub-mesh (the last material repeats
