@@ -1,15 +1,1055 @@
 #include "platform/physics.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/colliders.h"
+#include "platform/log.h"
+#include "platform/numbers.h"
+#include "platform/object.h"
+#include "platform/physics_bullet.h"
 #include "platform/register_platform.h"
+#include "platform/registry.h"
+#include "platform/rigidbody.h"
+#include "platform/runtime.h"
+#include "platform/scenedata.h"
 
 namespace sawline {
 
-void registerPhysicsComponents(Registry&) {}
+using namespace bullet;
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {}
+namespace {
+
+// Solid shapes closer than this count as touching when a contact begins; a trigger overlap
+// that began lasts until the shapes are this far apart (so resting jitter cannot flicker it).
+constexpr float kTouchSlop = 0.001f;
+// Frame times that fall short of a step by less than this still run it (60 Hz frames whose
+// times were rounded).
+constexpr double kStepTolerance = 1e-6;
+// Bodies slower than this (units and radians per second) for two seconds fall asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Edits are noticed by comparing bits, so a NaN written by mistake reads as one edit, not as a
+// new one every step.
+bool same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool same(Vec3 a, Vec3 b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
+bool sameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.trigger == b.trigger && same(a.center, b.center) &&
+           same(a.size, b.size) && same(a.radius, b.radius) && same(a.height, b.height) &&
+           a.direction == b.direction && a.mesh == b.mesh && a.meshVersion == b.meshVersion;
+}
+
+std::string where(const Object& o) {
+    return "\"" + o.path() + "\"";
+}
+
+// The Rigidbody fields as last applied to its body.
+struct BodyFields {
+    float mass = 0.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    bool kinematic = false;
+    bool useGravity = false;
+    bool rotation[3] = {};
+    bool position[3] = {};
+    bool operator==(const BodyFields& o) const {
+        return same(mass, o.mass) && same(drag, o.drag) && same(angularDrag, o.angularDrag) &&
+               kinematic == o.kinematic && useGravity == o.useGravity &&
+               std::equal(rotation, rotation + 3, o.rotation) &&
+               std::equal(position, position + 3, o.position);
+    }
+};
+
+BodyFields fieldsOf(const Rigidbody& rb) {
+    return BodyFields{rb.mass,
+                      rb.drag,
+                      rb.angularDrag,
+                      rb.kinematic,
+                      rb.useGravity,
+                      {rb.rotationFrozenX, rb.rotationFrozenY, rb.rotationFrozenZ},
+                      {rb.positionFrozenX, rb.positionFrozenY, rb.positionFrozenZ}};
+}
+
+// Bullet's damping keeps (1 - d)^dt of the velocity; drag takes drag * dt away each step.
+btScalar dampingFor(float drag) {
+    float keep = std::max(0.0f, 1.0f - drag * PhysicsWorld::kFixedStep);
+    return std::clamp(1.0f - std::pow(keep, 1.0f / PhysicsWorld::kFixedStep), 0.0f, 1.0f);
+}
+
+struct Entity;
+
+// One collider in the world.
+struct ColliderSlot {
+    std::uint64_t id = 0;
+    Collider* collider = nullptr;
+    ColliderShape desc;
+    Vec3 scale{1.0f};
+    bool onBody = false;  // the shape was built for a Rigidbody's object
+    BuiltShape built;
+    Entity* own = nullptr;   // its own collision object (static colliders, triggers)
+    Entity* host = nullptr;  // the body it is a part of (solid colliders with a Rigidbody)
+};
+
+// One Bullet collision object: a collider's own, or a Rigidbody's body holding the solid
+// colliders of its object.
+struct Entity {
+    std::uint64_t id = 0;
+    Object* object = nullptr;
+    ColliderSlot* slot = nullptr;  // a collider's own object
+    Rigidbody* body = nullptr;     // a body
+    bool trigger = false;
+    bool attached = false;  // the object has a Rigidbody (bodies themselves too)
+    bool kinematic = false;
+    bool fresh = true;  // static colliders: not stepped yet
+    bool moved = false;
+    bool awake = false;
+    bool inWorld = false;
+    bool badPose = false;  // reported a transform that is not a number
+    int layer = 0;
+    std::unique_ptr<btCollisionObject> co;
+    btRigidBody* rigid = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderSlot*> children;  // in the compound's order
+    Vec3 com{0.0f};                       // centre of mass in the object's frame
+    Vec3 pos{0.0f};                       // object pose last synced or written
+    Quat rot = identityQuat();
+    BodyFields applied;
+
+    bool dynamic() const { return body && !kinematic; }
+    bool shapeless() const { return body && children.empty(); }
+};
+
+Entity* entityOf(const btCollisionObject* co) {
+    return co ? static_cast<Entity*>(co->getUserPointer()) : nullptr;
+}
+Entity* entityOf(const btBroadphaseProxy* proxy) {
+    return entityOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Pairs the broadphase keeps: never two static colliders, never one object with itself.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Entity* a = entityOf(p0);
+        const Entity* b = entityOf(p1);
+        if (!a || !b || a->object == b->object) return false;
+        if (!a->attached && !b->attached) return false;
+        return !a->shapeless() && !b->shapeless();
+    }
+};
+
+// Pairs that reach the narrow phase this step: their layers collide, and the pair can produce
+// events or a response (a trigger, or a dynamic body). These can change at any time, so they
+// are checked every step; a pair that fails drops its contact points.
+struct Dispatcher final : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, const PhysicsSettings& s)
+        : btCollisionDispatcher(config), settings(s) {
+        setNearCallback(&nearPair);
+    }
+
+    static void nearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+        const auto& self = static_cast<const Dispatcher&>(dispatcher);
+        const Entity* a = entityOf(pair.m_pProxy0);
+        const Entity* b = entityOf(pair.m_pProxy1);
+        bool wanted = a && b && self.settings.collides(a->object->layer(), b->object->layer()) &&
+                      (a->trigger || b->trigger || a->dynamic() || b->dynamic());
+        if (!wanted) {
+            if (pair.m_algorithm) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    const PhysicsSettings& settings;
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    explicit RayCallback(std::uint32_t layers) : mask(layers) {
+        // The default sub-simplex cast lands millimetres off on hulls; GJK is exact.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Entity* e = entityOf(proxy);
+        if (!e || e->trigger || e->shapeless()) return false;
+        return (mask >> e->object->layer()) & 1u;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Compound shapes report which child was hit here.
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+
+    std::uint32_t mask;
+    btVector3 normal{0, 0, 0};
+    int child = -1;
+};
+
+// A pair of entities in contact, lower id first.
+struct Contact {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    bool trigger = false;
+    bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
+};
+
+enum class EventKind { enter, stay, exit, collide };
+
+struct Event {
+    EventKind kind;
+    std::uint64_t a;
+    std::uint64_t b;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    Impl(Runtime& rt, const PhysicsSettings& s) : log(rt.log()), settings(s) { createWorld(); }
+    ~Impl() {
+        removeEverything();
+        destroyWorld();
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    Log& log;
+    const PhysicsSettings& settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter pairFilter;
+    btEmptyShape emptyShape;  // the shape of a body without solid colliders
+
+    std::vector<std::unique_ptr<ColliderSlot>> slots;  // in the order they entered
+    std::vector<std::unique_ptr<Entity>> entities;     // in the order they entered
+    std::unordered_map<std::uint64_t, ColliderSlot*> slotById;
+    std::unordered_map<std::uint64_t, Entity*> entityById;
+    std::vector<Contact> contacts;  // sorted
+    std::vector<Contact> touching;  // scratch
+    std::vector<Event> events;      // scratch
+    std::uint64_t nextId = 1;
+    double accumulator = 0.0;
+    bool aabbsStale = false;
+
+    // --- Bullet world ---------------------------------------------------------------------
+
+    void createWorld() {
+        config = std::make_unique<btDefaultCollisionConfiguration>();
+        dispatcher = std::make_unique<Dispatcher>(config.get(), settings);
+        broadphase = std::make_unique<btDbvtBroadphase>();
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                          solver.get(), config.get());
+        world->setGravity(toBt(settings.gravity));
+        world->setForceUpdateAllAabbs(false);
+        world->getPairCache()->setOverlapFilterCallback(&pairFilter);
+    }
+
+    void destroyWorld() {
+        world.reset();
+        solver.reset();
+        broadphase.reset();
+        dispatcher.reset();
+        config.reset();
+    }
+
+    void removeEverything() {
+        for (auto& e : entities)
+            removeFromWorld(*e);
+        entities.clear();
+        entityById.clear();
+        slots.clear();
+        slotById.clear();
+        contacts.clear();
+    }
+
+    void reset() {
+        removeEverything();
+        destroyWorld();
+        createWorld();
+        accumulator = 0.0;
+        aabbsStale = false;
+    }
+
+    // --- entities -------------------------------------------------------------------------
+
+    template <class T>
+    static T* find(const std::unordered_map<std::uint64_t, T*>& map, std::uint64_t id) {
+        if (!id) return nullptr;
+        auto it = map.find(id);
+        return it == map.end() ? nullptr : it->second;
+    }
+
+    Entity& newEntity(Object& o) {
+        auto e = std::make_unique<Entity>();
+        e->id = nextId++;
+        e->object = &o;
+        e->pos = o.transform().position();
+        e->rot = o.transform().rotation();
+        e->layer = o.layer();
+        Entity& ref = *e;
+        entityById[ref.id] = &ref;
+        entities.push_back(std::move(e));
+        return ref;
+    }
+
+    void addToWorld(Entity& e) {
+        if (e.inWorld) return;
+        if (e.rigid) {
+            world->addRigidBody(e.rigid, kAllGroups, kAllGroups);
+        } else {
+            world->addCollisionObject(e.co.get(), kAllGroups, kAllGroups);
+        }
+        e.inWorld = true;
+    }
+
+    void removeFromWorld(Entity& e) {
+        if (!e.inWorld) return;
+        if (e.rigid) {
+            world->removeRigidBody(e.rigid);
+        } else {
+            world->removeCollisionObject(e.co.get());
+        }
+        e.inWorld = false;
+    }
+
+    // Ends the entity's contacts without events.
+    void dropContacts(std::uint64_t id) {
+        std::erase_if(contacts, [id](const Contact& c) { return c.a == id || c.b == id; });
+    }
+
+    void destroyEntity(Entity& e) {
+        removeFromWorld(e);
+        dropContacts(e.id);
+        entityById.erase(e.id);
+        std::erase_if(entities, [&e](const auto& p) { return p.get() == &e; });
+    }
+
+    // Live for event delivery: still in the world, and a body still has a shape.
+    bool live(std::uint64_t id) const {
+        const Entity* e = find(entityById, id);
+        return e && !e->shapeless();
+    }
+
+    Entity* bodyOf(const Object& o) const {
+        for (const auto& c : o.components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->physicsId_)
+                return find(entityById, rb->physicsId_);
+        }
+        return nullptr;
+    }
+
+    std::vector<ColliderSlot*> slotsOf(const Object& o) const {
+        std::vector<ColliderSlot*> out;
+        for (const auto& c : o.components()) {
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->physicsId_) {
+                if (ColliderSlot* s = find(slotById, col->physicsId_)) out.push_back(s);
+            }
+        }
+        return out;
+    }
+
+    btTransform bodyPose(const Entity& b) const { return toBt(b.pos + b.rot * b.com, b.rot); }
+
+    // --- colliders ------------------------------------------------------------------------
+
+    void build(ColliderSlot& s) {
+        if (s.desc.kind == ColliderShape::Kind::capsule &&
+            (s.desc.direction < 0 || s.desc.direction > 2)) {
+            log.write("CapsuleCollider on " + where(s.collider->object()) + ": direction " +
+                      intText(s.desc.direction) + " is not 0, 1 or 2; using the nearest");
+        }
+        buildShape(s.built, s.desc, s.scale, s.onBody);
+    }
+
+    // Puts a slot's shape into the world: into its object's body when solid and the object
+    // has one, otherwise as its own collision object.
+    void place(ColliderSlot& s) {
+        Object& o = s.collider->object();
+        Entity* body = bodyOf(o);
+        if ((body != nullptr) != s.onBody) {
+            s.onBody = body != nullptr;
+            build(s);
+        }
+        if (!s.built.shape) return;
+        if (body && !s.desc.trigger) {
+            s.host = body;
+            rebuildBody(*body);
+            return;
+        }
+        Entity& e = newEntity(o);
+        e.slot = &s;
+        e.trigger = s.desc.trigger;
+        e.attached = body != nullptr;
+        e.co = std::make_unique<btCollisionObject>();
+        e.co->setUserPointer(&e);
+        e.co->setCollisionShape(s.built.shape);
+        int flags = e.attached ? btCollisionObject::CF_KINEMATIC_OBJECT
+                               : btCollisionObject::CF_STATIC_OBJECT;
+        if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        e.co->setCollisionFlags(flags);
+        e.co->setWorldTransform(toBt(e.pos, e.rot) * s.built.offset);
+        e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        s.own = &e;
+        addToWorld(e);
+    }
+
+    void unplace(ColliderSlot& s) {
+        if (Entity* e = std::exchange(s.own, nullptr)) destroyEntity(*e);
+        if (Entity* b = std::exchange(s.host, nullptr)) rebuildBody(*b);
+    }
+
+    // Picks up an edited collider: a new trigger flag re-enters the world (new contacts);
+    // other edits swap the shape and keep the contacts.
+    void refreshSlot(ColliderSlot& s, const ColliderShape& desc, Vec3 scale) {
+        if (sameShape(desc, s.desc) && same(scale, s.scale)) return;
+        bool reenter = desc.trigger != s.desc.trigger || (!s.own && !s.host);
+        if (reenter) {
+            unplace(s);
+            s.desc = desc;
+            s.scale = scale;
+            build(s);
+            place(s);
+            return;
+        }
+        if (Entity* e = s.own) {
+            removeFromWorld(*e);
+            s.desc = desc;
+            s.scale = scale;
+            build(s);
+            if (!s.built.shape) {
+                s.own = nullptr;
+                destroyEntity(*e);
+                return;
+            }
+            e->co->setCollisionShape(s.built.shape);
+            e->co->setWorldTransform(toBt(e->pos, e->rot) * s.built.offset);
+            addToWorld(*e);
+            return;
+        }
+        Entity* b = s.host;
+        removeFromWorld(*b);
+        s.desc = desc;
+        s.scale = scale;
+        build(s);
+        if (!s.built.shape) s.host = nullptr;
+        rebuildBody(*b);
+    }
+
+    // --- bodies ---------------------------------------------------------------------------
+
+    // Gathers the body's solid colliders into one compound around their centre of mass.
+    void rebuildBody(Entity& b) {
+        removeFromWorld(b);
+        b.children.clear();
+        for (ColliderSlot* s : slotsOf(*b.object)) {
+            if (s->host == &b) b.children.push_back(s);
+        }
+        Vec3 com(0.0f);
+        float total = 0.0f;
+        for (const ColliderSlot* s : b.children) {
+            btVector3 lo, hi;
+            s->built.shape->getAabb(s->built.offset, lo, hi);
+            btVector3 d = hi - lo;
+            float volume = std::max(d.x() * d.y() * d.z(), 1e-9f);
+            com += volume * toVec((lo + hi) * 0.5f);
+            total += volume;
+        }
+        if (total > 0.0f) com /= total;
+        auto compound =
+            std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
+        for (const ColliderSlot* s : b.children) {
+            btTransform t = s->built.offset;
+            t.setOrigin(t.getOrigin() - toBt(com));
+            compound->addChildShape(t, s->built.shape);
+        }
+        b.com = com;
+        if (b.children.empty()) {
+            b.rigid->setCollisionShape(&emptyShape);
+            b.compound.reset();
+            dropContacts(b.id);
+        } else {
+            b.rigid->setCollisionShape(compound.get());
+            b.compound = std::move(compound);
+        }
+        applyMass(b);
+        btTransform pose = bodyPose(b);
+        b.rigid->setWorldTransform(pose);
+        b.rigid->setInterpolationWorldTransform(pose);
+        addToWorld(b);
+    }
+
+    float massOf(Entity& b) {
+        float m = b.body->mass;
+        if (std::isfinite(m) && m > 0.0f) return std::max(m, Rigidbody::kMinMass);
+        return Rigidbody::kMinMass;
+    }
+
+    void applyMass(Entity& b) {
+        btRigidBody& body = *b.rigid;
+        if (b.kinematic) {
+            body.setMassProps(0.0f, btVector3(0, 0, 0));
+        } else {
+            float m = massOf(b);
+            btVector3 inertia(0.1f * m, 0.1f * m, 0.1f * m);  // a ball of radius 0.5
+            if (b.compound) b.compound->calculateLocalInertia(m, inertia);
+            body.setMassProps(m, inertia);
+        }
+        body.updateInertiaTensor();
+        // setMassProps marks a massless body static; a kinematic body must stay moving.
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setCollisionFlags(flags);
+    }
+
+    // One line per field that became unusable (all of them when the body is new).
+    void warnFields(const Entity& b, const BodyFields& f, bool all) {
+        const BodyFields& was = b.applied;
+        std::string at = "Rigidbody on " + where(*b.object) + ": ";
+        if ((all || !same(f.mass, was.mass)) && !(std::isfinite(f.mass) && f.mass > 0.0f))
+            log.write(at + "mass " + numberText(f.mass) + " is not above 0; using " +
+                      numberText(Rigidbody::kMinMass));
+        if ((all || !same(f.drag, was.drag)) && !(f.drag >= 0.0f))
+            log.write(at + "drag " + numberText(f.drag) + " is below 0; using 0");
+        if ((all || !same(f.angularDrag, was.angularDrag)) && !(f.angularDrag >= 0.0f))
+            log.write(at + "angularDrag " + numberText(f.angularDrag) + " is below 0; using 0");
+    }
+
+    void applyBody(Entity& b, bool first) {
+        BodyFields f = fieldsOf(*b.body);
+        warnFields(b, f, first);
+        bool wasInWorld = b.inWorld;
+        removeFromWorld(b);
+        btRigidBody& body = *b.rigid;
+        bool becameDynamic = !first && b.kinematic && !f.kinematic;
+        b.kinematic = f.kinematic;
+        applyMass(b);
+        btVector3 angular(f.rotation[0] ? 0 : 1, f.rotation[1] ? 0 : 1, f.rotation[2] ? 0 : 1);
+        btVector3 linear(f.position[0] ? 0 : 1, f.position[1] ? 0 : 1, f.position[2] ? 0 : 1);
+        body.setAngularFactor(angular);
+        body.setLinearFactor(linear);
+        int flags = body.getFlags();
+        // The implicit gyroscopic term would leak spin into a frozen axis.
+        if (f.rotation[0] || f.rotation[1] || f.rotation[2]) {
+            flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        } else {
+            flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        }
+        if (f.useGravity) {
+            flags &= ~BT_DISABLE_WORLD_GRAVITY;
+        } else {
+            flags |= BT_DISABLE_WORLD_GRAVITY;
+        }
+        body.setFlags(flags);
+        body.setGravity(f.useGravity ? toBt(settings.gravity) : btVector3(0, 0, 0));
+        body.setDamping(
+            dampingFor(std::isfinite(f.drag) ? std::max(f.drag, 0.0f) : 0.0f),
+            dampingFor(std::isfinite(f.angularDrag) ? std::max(f.angularDrag, 0.0f) : 0.0f));
+        body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        if (becameDynamic) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            body.setLinearVelocity(body.getLinearVelocity() * linear);
+            body.setAngularVelocity(body.getAngularVelocity() * angular);
+        }
+        body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body.setDeactivationTime(0.0f);
+        b.applied = f;
+        if (wasInWorld) addToWorld(b);
+    }
+
+    // --- stepping -------------------------------------------------------------------------
+
+    // Brings the world up to date with the scene (see the stepping notes in physics.h).
+    void syncFromScene() {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            ColliderSlot& s = *slots[i];
+            refreshSlot(s, s.collider->describe(), s.collider->transform().lossyScale());
+        }
+        for (auto& e : entities) {
+            if (e->body && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
+        }
+        bool staticMoved = false;
+        for (auto& ep : entities) {
+            Entity& e = *ep;
+            const Transform& t = e.object->transform();
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (!finite(p) || !finite(q)) {
+                if (!e.badPose) {
+                    log.write("physics: " + where(*e.object) +
+                              " has a position or rotation that is not a number; kept in place");
+                }
+                e.badPose = true;
+                continue;
+            }
+            e.badPose = false;
+            bool moved = p != e.pos || q != e.rot;
+            if (moved) {
+                e.pos = p;
+                e.rot = q;
+            }
+            // A new layer can take away what a body rests on: wake it and what touches it.
+            bool relayered = e.layer != e.object->layer();
+            e.layer = e.object->layer();
+            if (relayered && e.dynamic()) e.rigid->activate(true);
+            if (e.body) {
+                if (moved) {
+                    btTransform pose = bodyPose(e);
+                    e.rigid->setWorldTransform(pose);
+                    if (e.dynamic()) {
+                        e.rigid->setInterpolationWorldTransform(pose);
+                        e.rigid->activate(true);
+                    }
+                    if (e.inWorld) world->updateSingleAabb(e.rigid);
+                }
+                continue;
+            }
+            if (moved) {
+                e.co->setWorldTransform(toBt(p, q) * e.slot->built.offset);
+                world->updateSingleAabb(e.co.get());
+            }
+            if (!e.attached) {
+                // Resting static colliders sleep, so sleeping bodies on them cost nothing.
+                e.co->forceActivationState(moved || e.fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+                e.fresh = false;
+                e.moved = (moved || relayered) && !e.trigger;
+                staticMoved = staticMoved || e.moved;
+            }
+        }
+        if (staticMoved) wakeBodiesOnMovedStatics();
+    }
+
+    void wakeBodiesOnMovedStatics() {
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            Entity* a = entityOf(m->getBody0());
+            Entity* b = entityOf(m->getBody1());
+            if (!a || !b) continue;
+            if (a->moved && b->dynamic()) b->rigid->activate(true);
+            if (b->moved && a->dynamic()) a->rigid->activate(true);
+        }
+    }
+
+    void writeBack() {
+        for (auto& ep : entities) {
+            Entity& e = *ep;
+            if (!e.dynamic() || !(e.awake || e.rigid->isActive())) continue;
+            const btTransform& w = e.rigid->getWorldTransform();
+            Quat q = toQuat(w.getRotation());
+            Vec3 p = toVec(w.getOrigin()) - q * e.com;
+            Transform& t = e.object->transform();
+            t.setPosition(p);
+            t.setRotation(q);
+            e.pos = t.position();
+            e.rot = t.rotation();
+        }
+    }
+
+    void collectContacts() {
+        touching.clear();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            int points = m->getNumContacts();
+            if (points == 0) continue;
+            const Entity* a = entityOf(m->getBody0());
+            const Entity* b = entityOf(m->getBody1());
+            if (!a || !b || (!a->attached && !b->attached)) continue;
+            bool trigger = a->trigger || b->trigger;
+            if (!trigger && !a->dynamic() && !b->dynamic()) continue;
+            float nearest = m->getContactPoint(0).getDistance();
+            for (int j = 1; j < points; ++j)
+                nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+            Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
+            bool was = std::binary_search(contacts.begin(), contacts.end(), c);
+            // Triggers: from overlap to a slop apart. Solids: from touching while points last.
+            bool on =
+                trigger ? nearest <= (was ? kTouchSlop : 0.0f) : (was || nearest <= kTouchSlop);
+            if (on) touching.push_back(c);
+        }
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+
+        events.clear();
+        std::size_t i = 0, j = 0;
+        while (i < contacts.size() || j < touching.size()) {
+            if (j == touching.size() || (i < contacts.size() && contacts[i] < touching[j])) {
+                const Contact& c = contacts[i++];
+                if (c.trigger) events.push_back({EventKind::exit, c.a, c.b});
+            } else if (i == contacts.size() || touching[j] < contacts[i]) {
+                const Contact& c = touching[j++];
+                events.push_back({c.trigger ? EventKind::enter : EventKind::collide, c.a, c.b});
+            } else {
+                const Contact& c = touching[j++];
+                ++i;
+                if (c.trigger) events.push_back({EventKind::stay, c.a, c.b});
+            }
+        }
+        contacts.swap(touching);
+    }
+
+    void deliver(EventKind kind, std::uint64_t selfId, std::uint64_t otherId) {
+        if (!live(selfId) || !live(otherId)) return;
+        Object* self = entityById[selfId]->object;
+        Object* other = entityById[otherId]->object;
+        for (std::size_t k = 0;; ++k) {
+            // A hook may have taken either side out of the world (or unloaded everything).
+            if (!live(selfId) || !live(otherId)) return;
+            if (k >= self->components().size()) return;
+            Component* c = self->components()[k].get();
+            if (!c->isActiveAndEnabled()) continue;
+            switch (kind) {
+                case EventKind::enter:
+                    c->onContactEnter(*other);
+                    break;
+                case EventKind::stay:
+                    c->onContactStay(*other);
+                    break;
+                case EventKind::exit:
+                    c->onContactExit(*other);
+                    break;
+                case EventKind::collide:
+                    c->onCollide(*other);
+                    break;
+            }
+        }
+    }
+
+    void dispatchEvents() {
+        std::vector<Event> batch;
+        batch.swap(events);
+        for (const Event& ev : batch) {
+            deliver(ev.kind, ev.a, ev.b);
+            deliver(ev.kind, ev.b, ev.a);
+        }
+        batch.clear();
+        if (events.empty()) events.swap(batch);  // keep the capacity
+    }
+
+    void simulate() {
+        syncFromScene();
+        for (auto& e : entities) {
+            if (e->dynamic()) e->awake = e->rigid->isActive();
+        }
+        world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
+        aabbsStale = true;
+        writeBack();
+        collectContacts();
+        dispatchEvents();
+    }
+
+    void refreshAabbs() {
+        if (!aabbsStale) return;
+        world->updateAabbs();
+        aabbsStale = false;
+    }
+};
+
+// --- PhysicsWorld -------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : runtime_(runtime), impl_(std::make_unique<Impl>(runtime, settings_)) {}
+
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::configure(const PhysicsSettings&) {}
-void PhysicsWorld::step(float) {}
-void PhysicsWorld::clear() {}
+
+void PhysicsWorld::configure(const PhysicsSettings& settings) {
+    settings_ = settings;
+    setGravity(settings.gravity);
+}
+
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    if (!finite(gravity)) {
+        runtime_.log().write("physics: gravity must be finite; kept " +
+                             numberText(settings_.gravity.y) + " on y");
+        return;
+    }
+    settings_.gravity = gravity;
+    impl_->world->setGravity(toBt(gravity));
+    // Bullet skips sleeping bodies; they would wake up with the old gravity.
+    for (const auto& e : impl_->entities) {
+        if (e->dynamic() && e->applied.useGravity) e->rigid->setGravity(toBt(gravity));
+    }
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    settings_.setCollision(a, b, collide);
+}
+
+void PhysicsWorld::step(float scaledDelta) {
+    lastStepCount_ = 0;
+    if (!std::isfinite(scaledDelta) || scaledDelta < 0.0f) {
+        runtime_.log().write("physics: ignored a frame time of " + numberText(scaledDelta));
+        return;
+    }
+    Impl& w = *impl_;
+    w.accumulator += scaledDelta;
+    while (w.accumulator + kStepTolerance >= kFixedStep && lastStepCount_ < kMaxStepsPerFrame) {
+        w.accumulator -= kFixedStep;
+        ++lastStepCount_;
+        w.simulate();
+    }
+    // Time beyond the cap is dropped.
+    if (w.accumulator + kStepTolerance >= kFixedStep) w.accumulator = 0.0;
+    w.accumulator = std::max(w.accumulator, 0.0);
+}
+
+void PhysicsWorld::clear() {
+    impl_->reset();
+}
+
+void PhysicsWorld::syncTransforms() {
+    impl_->syncFromScene();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask) const {
+    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+        runtime_.log().write("raycast: origin, direction and distance must be numbers");
+        return std::nullopt;
+    }
+    float length = glm::length(direction);
+    if (!(length > 1e-12f)) {
+        runtime_.log().write("raycast: the direction is zero");
+        return std::nullopt;
+    }
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    Impl& w = *impl_;
+    w.refreshAabbs();
+    Vec3 dir = direction / length;
+    // The ray ends where the world does: a far end at infinity would cost all precision.
+    btVector3 lo, hi;
+    w.broadphase->getBroadphaseAabb(lo, hi);
+    Vec3 far = glm::max(glm::abs(toVec(lo) - origin), glm::abs(toVec(hi) - origin));
+    float reach = std::min(maxDistance, glm::length(far) + 1.0f);
+    btVector3 from = toBt(origin);
+    btVector3 to = toBt(origin + dir * reach);
+    RayCallback cb(layerMask);
+    w.world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    Entity* e = entityOf(cb.m_collisionObject);
+    if (!e) return std::nullopt;
+    RaycastHit hit;
+    hit.object = e->object;
+    if (e->slot) {
+        hit.collider = e->slot->collider;
+    } else if (cb.child >= 0 && static_cast<std::size_t>(cb.child) < e->children.size()) {
+        hit.collider = e->children[static_cast<std::size_t>(cb.child)]->collider;
+    } else if (!e->children.empty()) {
+        hit.collider = e->children.front()->collider;
+    }
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    Vec3 n = toVec(cb.normal);
+    float nl = glm::length(n);
+    hit.normal = nl > 0.0f ? n / nl : -dir;
+    return hit;
+}
+
+// --- colliders and bodies -----------------------------------------------------------------
+
+void PhysicsWorld::addCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.physicsId_) return;
+    auto slot = std::make_unique<ColliderSlot>();
+    ColliderSlot& s = *slot;
+    s.id = w.nextId++;
+    s.collider = &c;
+    s.desc = c.describe();
+    s.scale = c.transform().lossyScale();
+    s.onBody = w.bodyOf(c.object()) != nullptr;
+    w.build(s);
+    w.slotById[s.id] = &s;
+    w.slots.push_back(std::move(slot));
+    c.physicsId_ = s.id;
+    w.place(s);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Impl& w = *impl_;
+    ColliderSlot* s = Impl::find(w.slotById, std::exchange(c.physicsId_, 0));
+    if (!s) return;
+    w.unplace(*s);
+    w.slotById.erase(s->id);
+    std::erase_if(w.slots, [s](const auto& p) { return p.get() == s; });
+}
+
+void PhysicsWorld::refreshCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (ColliderSlot* s = Impl::find(w.slotById, c.physicsId_))
+        w.refreshSlot(*s, c.describe(), c.transform().lossyScale());
+}
+
+Bounds PhysicsWorld::colliderBounds(const Collider& c) const {
+    const Transform& t = c.transform();
+    const ColliderSlot* s = Impl::find(impl_->slotById, c.physicsId_);
+    if (!s || !s->built.shape) return Bounds{t.position(), Vec3(0.0f)};
+    btVector3 lo, hi;
+    s->built.shape->getAabb(toBt(t.position(), t.rotation()) * s->built.offset, lo, hi);
+    return Bounds{toVec((lo + hi) * 0.5f), toVec((hi - lo) * 0.5f)};
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (rb.physicsId_) return;
+    Object& o = rb.object();
+    if (w.bodyOf(o)) {
+        runtime_.log().write("Rigidbody on " + where(o) +
+                             ": the object already has a Rigidbody; this one does nothing");
+        return;
+    }
+    std::vector<ColliderSlot*> own = w.slotsOf(o);
+    for (ColliderSlot* s : own)
+        w.unplace(*s);
+
+    Entity& b = w.newEntity(o);
+    b.body = &rb;
+    b.attached = true;
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &w.emptyShape);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&b);
+    b.rigid = body.get();
+    b.co = std::move(body);
+    b.kinematic = rb.kinematic;
+    w.applyBody(b, true);
+    rb.physicsId_ = b.id;
+    for (ColliderSlot* s : own)
+        w.place(*s);
+    if (!b.inWorld) w.rebuildBody(b);
+
+    Vec3 v = std::exchange(rb.pendingVelocity_, Vec3(0.0f));
+    Vec3 spin = std::exchange(rb.pendingAngularVelocity_, Vec3(0.0f));
+    if (v != Vec3(0.0f)) setBodyVelocity(rb, v, false);
+    if (spin != Vec3(0.0f)) setBodyVelocity(rb, spin, true);
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    rb.pendingVelocity_ = Vec3(0.0f);
+    rb.pendingAngularVelocity_ = Vec3(0.0f);
+    Entity* b = Impl::find(w.entityById, std::exchange(rb.physicsId_, 0));
+    if (!b) return;
+    Object& o = *b->object;
+    std::vector<ColliderSlot*> own = w.slotsOf(o);
+    for (ColliderSlot* s : own) {
+        if (Entity* e = std::exchange(s->own, nullptr)) w.destroyEntity(*e);
+        s->host = nullptr;
+    }
+    w.destroyEntity(*b);
+    // The colliders stay as static ones, unless they are about to leave too.
+    if (!o.activeInHierarchy()) return;
+    for (ColliderSlot* s : own)
+        w.place(*s);
+}
+
+void PhysicsWorld::refreshBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    Entity* b = Impl::find(w.entityById, rb.physicsId_);
+    if (b && fieldsOf(rb) != b->applied) w.applyBody(*b, false);
+}
+
+Vec3 PhysicsWorld::bodyVelocity(const Rigidbody& rb, bool angular) const {
+    const Entity* b = Impl::find(impl_->entityById, rb.physicsId_);
+    if (!b) return Vec3(0.0f);
+    return toVec(angular ? b->rigid->getAngularVelocity() : b->rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
+    Entity* b = Impl::find(impl_->entityById, rb.physicsId_);
+    if (!b) return;
+    if (!finite(v)) {
+        runtime_.log().write("Rigidbody on " + where(*b->object) + ": ignored a velocity that " +
+                             "is not a number");
+        return;
+    }
+    btRigidBody& body = *b->rigid;
+    if (angular) {
+        body.setAngularVelocity(toBt(v) * body.getAngularFactor());
+    } else {
+        body.setLinearVelocity(toBt(v) * body.getLinearFactor());
+    }
+    if (v != Vec3(0.0f)) body.activate(true);
+}
+
+// --- registration -------------------------------------------------------------------------
+
+namespace {
+
+void checkRigidbody(const Rigidbody& rb, const SceneCheck& ctx) {
+    if (!(std::isfinite(rb.mass) && rb.mass > 0.0f))
+        ctx.fail("mass", "must be a number greater than 0");
+    if (!(rb.drag >= 0.0f)) ctx.fail("drag", "must be 0 or more");
+    if (!(rb.angularDrag >= 0.0f)) ctx.fail("angularDrag", "must be 0 or more");
+}
+
+void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
+    if (c.direction < 0 || c.direction > 2)
+        ctx.fail("direction", "must be 0 (x axis), 1 (y axis) or 2 (z axis)");
+}
+
+}  // namespace
+
+void registerPhysicsComponents(Registry& r) {
+    r.add<Rigidbody>("Rigidbody")
+        .field("mass", &Rigidbody::mass)
+        .field("isKinematic", &Rigidbody::kinematic)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("freezeRotationX", &Rigidbody::rotationFrozenX)
+        .field("freezeRotationY", &Rigidbody::rotationFrozenY)
+        .field("freezeRotationZ", &Rigidbody::rotationFrozenZ)
+        .field("freezePositionX", &Rigidbody::positionFrozenX)
+        .field("freezePositionY", &Rigidbody::positionFrozenY)
+        .field("freezePositionZ", &Rigidbody::positionFrozenZ)
+        .check(&checkRigidbody);
+    r.add<Collider>("Collider").field("isTrigger", &Collider::trigger);
+    r.add<BoxCollider>("BoxCollider")
+        .base<Collider>(r)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
+    r.add<CapsuleCollider>("CapsuleCollider")
+        .base<Collider>(r)
+        .field("center", &CapsuleCollider::center)
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction)
+        .check(&checkCapsule);
+    r.add<MeshCollider>("MeshCollider").base<Collider>(r).field("convex", &MeshCollider::convex);
+}
 
 }  // namespace sawline

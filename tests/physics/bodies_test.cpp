@@ -1,0 +1,193 @@
+// Rigid bodies: stepping, impulses, constraints, kinematic and teleported bodies, bad values.
+
+#include <cmath>
+#include <string>
+
+#include "physics/physics_fixture.h"
+#include "platform/log.h"
+
+namespace sawline::physics_test {
+namespace {
+
+using Bodies = PhysicsFixture;
+
+TEST_F(Bodies, FixedStepsComeFromAnAccumulatorCappedPerFrame) {
+    start();
+    struct Frame {
+        float dt;
+        int steps;
+    };
+    const Frame frames[] = {{0.5f / 60, 0}, {0.5f / 60, 1}, {2.0f / 60, 2},
+                            {1.0f / 60, 1}, {1.0f, 8},      {1.0f / 60, 1},
+                            {0.0f, 0},      {2.5f / 60, 2}, {0.5f / 60, 1}};
+    for (const Frame& f : frames) {
+        runtime->frame(f.dt);
+        EXPECT_EQ(physics().lastStepCount(), f.steps) << "frame of " << f.dt << " s";
+    }
+}
+
+TEST_F(Bodies, ImpulseChangesVelocityByImpulseOverMass) {
+    struct Case {
+        float mass;
+        float impulse;
+        float speed;
+    };
+    for (const Case& c : {Case{1, 20, 20}, Case{2, 20, 10}, Case{0.5f, 3, 6}}) {
+        json body = rigidbody(false, false);
+        body["mass"] = c.mass;
+        start({object("Bullet", Vec3(0.0f), {body, boxCollider(Vec3(0.2f))})});
+        Rigidbody& rb = bodyAt("/Bullet");
+        rb.addImpulse({0, 0, c.impulse});
+        EXPECT_FLOAT_EQ(rb.velocity().z, c.speed);
+        frames(60);
+        // One second later it has flown `speed` units: no gravity, no drag, nothing in the way.
+        EXPECT_NEAR(at("/Bullet").transform().position().z, c.speed, 1e-3f) << "mass " << c.mass;
+        EXPECT_NEAR(at("/Bullet").transform().position().y, 0.0f, 1e-6f);
+    }
+}
+
+TEST_F(Bodies, FrozenRotationAxisKeepsZeroSpinWhileOthersTurn) {
+    json body = rigidbody();
+    body["freezeRotationX"] = true;
+    json box = object("Box", {0, 2, 0}, {body, boxCollider()});
+    box["rotation"] = vec({25, 40, 30});
+    start({object("Floor", Vec3(0.0f), {boxCollider({10, 1, 10})}), box});
+    Rigidbody& rb = bodyAt("/Box");
+    rb.setAngularVelocity({3, 2, 1});
+    EXPECT_EQ(rb.angularVelocity().x, 0.0f);
+    float otherSpin = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        ASSERT_EQ(rb.angularVelocity().x, 0.0f) << "frame " << i;
+        otherSpin = std::max(otherSpin, std::abs(rb.angularVelocity().z));
+    }
+    EXPECT_GT(otherSpin, 0.1f);  // only x is held
+}
+
+TEST_F(Bodies, FrozenPositionAxisHoldsAgainstGravity) {
+    json body = rigidbody();
+    body["freezePositionY"] = true;
+    start({object("Box", {0, 2, 0}, {body, boxCollider()})});
+    bodyAt("/Box").setVelocity({1, 5, 0});
+    frames(30);
+    EXPECT_EQ(at("/Box").transform().position().y, 2.0f);
+    EXPECT_NEAR(at("/Box").transform().position().x, 0.5f, 1e-4f);
+}
+
+TEST_F(Bodies, TeleportKeepsVelocityUnlessCodeSetsIt) {
+    start({object("Ball", Vec3(0.0f), {rigidbody(false, false), boxCollider(Vec3(0.5f))})});
+    Rigidbody& rb = bodyAt("/Ball");
+    rb.setVelocity({6, 0, 0});
+    frames(1);
+    at("/Ball").transform().setPosition({0, 10, 0});
+    frames(1);
+    EXPECT_NEAR(at("/Ball").transform().position().x, 0.1f, 1e-5f);
+    EXPECT_EQ(at("/Ball").transform().position().y, 10.0f);
+    EXPECT_FLOAT_EQ(rb.velocity().x, 6.0f);
+
+    // Reused from a pool: moved to the muzzle and given a new velocity.
+    at("/Ball").transform().setPosition({0, 0, 0});
+    rb.setVelocity({0, 0, 3});
+    frames(1);
+    EXPECT_NEAR(at("/Ball").transform().position().z, 0.05f, 1e-5f);
+    EXPECT_EQ(at("/Ball").transform().position().x, 0.0f);
+}
+
+TEST_F(Bodies, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    start({object("Pusher", {-2, 0, 0}, {rigidbody(true), boxCollider()}),
+           object("Crate", {0, 0, 0}, {rigidbody(false, false), boxCollider()})});
+    Transform& pusher = at("/Pusher").transform();
+    float x = -2.0f;
+    for (int i = 0; i < 30; ++i) {
+        x += 0.05f;
+        pusher.setPosition({x, 0, 0});
+        frames(1);
+    }
+    EXPECT_NEAR(bodyAt("/Pusher").velocity().x, 3.0f, 1e-3f);
+    EXPECT_EQ(pusher.position(), Vec3(x, 0, 0));  // never moved by the simulation
+    EXPECT_GT(bodyAt("/Crate").velocity().x, 1.0f);
+    EXPECT_GT(at("/Crate").transform().position().x, 0.1f);
+}
+
+TEST_F(Bodies, SwitchingKinematicAndRemovingTheBodyAtRunTime) {
+    start({object("Box", {0, 5, 0}, {rigidbody(true), boxCollider()})});
+    frames(30);
+    EXPECT_EQ(at("/Box").transform().position().y, 5.0f);
+    bodyAt("/Box").setKinematic(false);
+    frames(30);
+    float fallen = at("/Box").transform().position().y;
+    EXPECT_LT(fallen, 4.0f);
+    // Without its Rigidbody the collider is a static one where the object is.
+    bodyAt("/Box").setEnabled(false);
+    frames(30);
+    EXPECT_EQ(at("/Box").transform().position().y, fallen);
+    auto hit = physics().raycast({0, 20, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &at("/Box"));
+}
+
+TEST_F(Bodies, DirectFieldWritesApplyBeforeTheNextStep) {
+    start({object("Box", Vec3(0.0f), {rigidbody(), boxCollider()})});
+    Rigidbody& rb = bodyAt("/Box");
+    rb.useGravity = false;
+    rb.drag = 6.0f;
+    rb.setVelocity({10, 0, 0});
+    frames(1);
+    EXPECT_EQ(at("/Box").transform().position().y, 0.0f);
+    EXPECT_NEAR(rb.velocity().x, 10.0f * (1.0f - 6.0f / 60.0f), 1e-4f);
+}
+
+TEST_F(Bodies, BadValuesAreLoggedOnceAndStaySimulated) {
+    start({object("Floor", Vec3(0.0f), {boxCollider({10, 1, 10})})});
+    Object* box = scene().createObject("Flat");
+    box->transform().setPosition({0, 3, 0});
+    auto* rb = box->add<Rigidbody>();
+    auto* col = box->add<BoxCollider>();
+    Object* capsule = scene().createObject("Capsule");
+    capsule->transform().setPosition({3, 3, 0});
+    capsule->add<Rigidbody>();
+    auto* cap = capsule->add<CapsuleCollider>();
+    {
+        LogCapture log(runtime->log());
+        col->setSize({-2, 0, 1});  // taken as 2 x (thin) x 1
+        rb->setMass(0.0f);
+        cap->setRadius(-0.5f);
+        cap->setDirection(7);
+        frames(120);
+        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.countOf("Rigidbody on \"/Flat\": mass 0 is not above 0; using 0.001"), 1u);
+        EXPECT_EQ(log.countOf("CapsuleCollider on \"/Capsule\": direction 7 is not 0, 1 or 2; "
+                              "using the nearest"),
+                  1u);
+    }
+    Bounds b = col->bounds();
+    EXPECT_NEAR(b.extents.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.extents.y, Collider::kMinExtent, 1e-3f);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);  // resting on the floor
+    // The capsule lies along z (the nearest axis to 7) with radius 0.5.
+    EXPECT_NEAR(capsule->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(Bodies, SceneDataOutOfRangeIsALoadError) {
+    struct Case {
+        json component;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"type", "Rigidbody"}, {"mass", 0}}, "mass"},
+        {{{"type", "Rigidbody"}, {"drag", -1}}, "drag"},
+        {{{"type", "CapsuleCollider"}, {"direction", 3}}, "direction"},
+    };
+    for (const Case& c : cases) {
+        try {
+            start({object("Thing", Vec3(0.0f), {c.component})});
+            ADD_FAILURE() << "loaded " << c.component.dump();
+        } catch (const LoadError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("/objects/0/components/0/" + c.message), std::string::npos) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sawline::physics_test
