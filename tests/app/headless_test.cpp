@@ -102,6 +102,7 @@ const std::vector<std::string> kDemoReports = {
 TEST(HeadlessRun, DefaultContentPlaysStartWinAndTheNextLevel) {
     HeadlessOptions opt;
     opt.contentRoot = content();
+    opt.scene = "flow";
     opt.input = content() / "scripts" / "flow_demo.jsonl";
     opt.frames = 100;
     opt.dump = {"/Managers", "/Levels/Level1", "/Levels/Level2", "/Nowhere"};
@@ -109,7 +110,7 @@ TEST(HeadlessRun, DefaultContentPlaysStartWinAndTheNextLevel) {
     ASSERT_EQ(r.exitCode, 0) << r.error;
     const json& s = r.summary;
     EXPECT_EQ(s["frames"], 100);
-    EXPECT_EQ(s["scene"], "main");
+    EXPECT_EQ(s["scene"], "flow");
     EXPECT_EQ(reportsOf(s), kDemoReports);
     EXPECT_EQ(s["store"], (json{{"LEVEL", 1}, {"LEVELTEXT", 2}}));
     EXPECT_EQ(s["gameState"], "None");  // the new level waits for its start
@@ -131,6 +132,7 @@ TEST(HeadlessRun, DefaultContentPlaysStartWinAndTheNextLevel) {
 TEST(HeadlessRun, GameStateIsReportedBeforeTheReload) {
     HeadlessOptions opt;
     opt.contentRoot = content();
+    opt.scene = "flow";
     opt.input = content() / "scripts" / "flow_demo.jsonl";
     opt.frames = 65;
     HeadlessResult r = runHeadless(opt);
@@ -184,6 +186,7 @@ TEST(HeadlessRun, FailedInvocationStopsTheRunInItsFrame) {
               "\"GameManager\", \"op\": \"WinGame\"}]}\n");
     HeadlessOptions opt;
     opt.contentRoot = content();
+    opt.scene = "flow";
     opt.input = script;
     opt.frames = 50;
     HeadlessResult r = runHeadless(opt);
@@ -208,9 +211,9 @@ TEST(HeadlessRun, RejectsAFrameTimeOutOfRange) {
 
 TEST(CommandLine, RunHeadlessPrintsTheSummary) {
     TempDir dir;
-    Exec r = runBinary(
-        {"run", "--headless", "--input", "content/scripts/flow_demo.jsonl", "--frames", "100"},
-        dir);
+    Exec r = runBinary({"run", "--headless", "--scene", "flow", "--input",
+                        "content/scripts/flow_demo.jsonl", "--frames", "100"},
+                       dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json s = json::parse(r.out);
     EXPECT_EQ(s["frames"], 100);
@@ -232,8 +235,9 @@ TEST(CommandLine, BadInputExitsWithOneError) {
     writeFile(script,
               "{\"frame\": 1, \"invoke\": [{\"object\": \"/Nope\", \"component\": "
               "\"GameManager\", \"op\": \"WinGame\"}]}\n");
-    r = runBinary(
-        {"--content", content().string(), "run", "--headless", "--input", script.string()}, dir);
+    r = runBinary({"--content", content().string(), "run", "--headless", "--scene", "flow",
+                   "--input", script.string()},
+                  dir);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(json::parse(r.out)["frames"], 1);
     EXPECT_NE(r.err.find(":1 (frame 1): no object at \"/Nope\""), std::string::npos) << r.err;
@@ -245,7 +249,7 @@ TEST(CommandLine, BadInputExitsWithOneError) {
 
 TEST(CommandLine, ValidateReportsTheErrorOrOk) {
     TempDir dir;
-    Exec good = runBinary({"--content", content().string(), "validate", "main"}, dir);
+    Exec good = runBinary({"--content", content().string(), "validate", "flow"}, dir);
     EXPECT_EQ(good.exitCode, 0) << good.err;
     EXPECT_EQ(good.out.rfind("ok: ", 0), 0u) << good.out;
 
