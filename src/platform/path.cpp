@@ -11,24 +11,28 @@
 
 namespace sawline {
 
-void RoadPath::onCreate() {
+void RoadPath::ensureBuilt() const {
+    if (built_) return;
+    built_ = true;
+    dirty_ = true;
     try {
         bezier_ = BezierPath(anchors, closed, space);
         bezier_.setAutoControlLength(autoControlLength);
         bezier_.setGlobalNormalsAngle(globalNormalsAngle);
     } catch (const std::exception& e) {
-        log().write("RoadPath on " + object().path() + ": " + e.what());
+        // Checked at load; only reachable for a path built in code from bad anchors.
         bezier_ = BezierPath();
     }
-    markDirty();
 }
 
 BezierPath& RoadPath::bezierPath() {
+    ensureBuilt();
     markDirty();
     return bezier_;
 }
 
 void RoadPath::setBezierPath(BezierPath path) {
+    built_ = true;
     bezier_ = std::move(path);
     markDirty();
 }
@@ -39,6 +43,7 @@ void RoadPath::setMaxAngleError(float degrees) {
 }
 
 const VertexPath& RoadPath::path() const {
+    ensureBuilt();
     if (dirty_) {
         dirty_ = false;
         ++version_;
@@ -90,6 +95,13 @@ void RoadFollower::OnPathChanged() {
     if (RoadPath* p = path.get()) travelledDistance = p->closestDistanceAlongPath(transform().position());
 }
 
+void PathAnchor::place() {
+    RoadPath* p = path.get();
+    if (!p) return;
+    Quat r = p->rotationAtDistance(distance);
+    transform().setPositionAndRotation(p->pointAtDistance(distance) + r * offset, r);
+}
+
 namespace {
 void checkRoadPath(const RoadPath& p, const SceneCheck& ctx) {
     for (const Vec3& a : p.anchors) {
@@ -117,6 +129,11 @@ void registerPathComponents(Registry& r) {
         .field("travelledDistance", &RoadFollower::travelledDistance)
         .field("speed", &RoadFollower::speed)
         .op("OnPathChanged", &RoadFollower::OnPathChanged);
+    r.add<PathAnchor>("PathAnchor")
+        .field("path", &PathAnchor::path)
+        .field("distance", &PathAnchor::distance)
+        .field("offset", &PathAnchor::offset)
+        .op("place", &PathAnchor::place);
     r.add<PathSceneTool>("PathSceneTool")
         .field("pathCreator", &PathSceneTool::pathCreator)
         .field("autoUpdate", &PathSceneTool::autoUpdate)

@@ -33,12 +33,15 @@ public:
     float maxAngleError = 0.3f;
     float minVertexDistance = 0.0f;
 
-    void onCreate() override;
+    void onCreate() override { ensureBuilt(); }
 
     // The Bezier path; any change made through this reference resamples the vertex path at its
     // next use.
     BezierPath& bezierPath();
-    const BezierPath& bezierPath() const { return bezier_; }
+    const BezierPath& bezierPath() const {
+        ensureBuilt();
+        return bezier_;
+    }
     void setBezierPath(BezierPath path);
     void setMaxAngleError(float degrees);
     // The vertex path in the road object's frame.
@@ -53,9 +56,13 @@ public:
     float closestDistanceAlongPath(Vec3 worldPoint) const;
 
 private:
+    // The first path comes from the scene fields, built on first use (a component placed on the
+    // road may ask before the road's own hooks ran).
+    void ensureBuilt() const;
     void markDirty() { dirty_ = true; }
-    BezierPath bezier_;
-    mutable VertexPath vertex_;
+    mutable bool built_ = false;
+    mutable BezierPath bezier_;
+    mutable VertexPath vertex_{BezierPath()};
     mutable bool dirty_ = true;
     mutable std::uint64_t version_ = 0;
 };
@@ -74,6 +81,19 @@ public:
     void OnPathChanged();
     void setPath(RoadPath* next) { path = Ref<RoadPath>(next); }
     // Places the object at the current distance without advancing.
+    void place();
+};
+
+// Places its object on a road when the scene starts: at `distance` along the path, turned with
+// the road, moved `offset` in the road's frame (x to the right, y up). Level designers put
+// gates, blocks and pick-ups along curved roads with it.
+class PathAnchor : public Component {
+public:
+    Ref<RoadPath> path;
+    float distance = 0.0f;
+    Vec3 offset{0.0f};
+
+    void onCreate() override { place(); }
     void place();
 };
 

@@ -223,6 +223,8 @@ template <class C>
 TypeBuilder<C> Registry::add(std::string name) {
     static_assert(std::is_base_of_v<Component, C>);
     TypeInfo& info = insert(std::move(name), std::type_index(typeid(C)));
+    // Types that cannot be created with no arguments (abstract, or a protected constructor)
+    // are registered as bases: scene data cannot create them.
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
         info.factory_ = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
     }

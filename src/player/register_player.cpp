@@ -1,5 +1,6 @@
 #include "platform/path.h"
 #include "platform/registry.h"
+#include "player/path_decected.h"
 #include "player/player_controller.h"
 #include "player/touch_input.h"
 
@@ -12,6 +13,7 @@ void registerPlayer(Registry& r) {
         .field("swipeDelta", &TouchInput::swipeDelta)
         .field("velocityX", &TouchInput::velocityX)
         .op("ResetHorizontal", &TouchInput::ResetHorizontal);
+    r.add<PathDecected>("PathDecected").field("activePath", &PathDecected::activePath);
     r.add<PlayerController>("PlayerController")
         .field("follower", &PlayerController::follower)
         .field("forwardSpeed", &PlayerController::forwardSpeed)
