@@ -2,7 +2,9 @@
 
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/progress_keys.h"
 #include "platform/runtime.h"
+#include "platform/store.h"
 
 namespace sawline {
 
@@ -21,7 +23,9 @@ void StateManager::onDisabled() {
 }
 
 int StateManager::currentLevelNumber() const {
-    return LevelManager::Instance(scene())->GetCurrentLevelIndex();
+    if (LevelManager* levels = LevelManager::Instance(scene()))
+        return levels->GetCurrentLevelIndex();
+    return store().getInt(keys::kLevelText, 1);  // what the LevelManager would show
 }
 
 void StateManager::StartGame() {

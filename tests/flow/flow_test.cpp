@@ -18,6 +18,7 @@
 #include "flow/state_manager.h"
 #include "game/register_game.h"
 #include "platform/analytics.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -237,6 +238,35 @@ TEST_F(Flow, NegativeStoredIndexLeavesEveryLevelInactive) {
     load();
     EXPECT_TRUE(activeLevels().empty());
     EXPECT_EQ(store().getInt(keys::kLevel), -1);
+}
+
+// Fault: the start control and the state reports dereferenced the managers they look up, so a
+// scene without them crashed the game on the first start.
+TEST(FlowWithoutManagers, StartAndReportsDoNotNeedEveryManager) {
+    TempDir dir;
+    Registry reg;
+    registerAllComponents(reg);
+    fs::path file = dir.path() / "scene.json";
+    std::ofstream(file) << R"({"objects": [
+        {"name": "Start", "components": [{"type": "StartEvent"}]},
+        {"name": "State", "components": [{"type": "StateManager"}]}]})";
+    RuntimeConfig cfg;
+    cfg.contentRoot = dir.path();
+    Runtime rt(reg, cfg);
+    rt.loadSceneFile(file);
+    LogCapture capture(rt.log());
+    StartEvent* start = rt.scene()->findPath("/Start")->get<StartEvent>();
+    start->OnMouseDowns();
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"StartEvent: no GameManager to start the game"});
+    // Without a LevelManager the reports carry the stored displayed number.
+    rt.store().setInt(keys::kLevelText, 5);
+    GameManager::OnGameStart.raise();
+    GameManager::OnGameLose.raise();
+    ASSERT_EQ(rt.analytics().reports().size(), 3u);
+    EXPECT_EQ(rt.analytics().reports()[1].level, 5);
+    EXPECT_EQ(std::get<int>(rt.analytics().reports()[2].params.at("LevelFailed")), 5);
+    EXPECT_EQ(StateManager::Instance(*rt.scene())->CurrentState(), GameState::OnLose);
 }
 
 // Cleans up after itself when its scene goes away.
