@@ -33,8 +33,8 @@ constexpr float kTouchSlop = 0.001f;
 // times were rounded).
 constexpr double kStepTolerance = 1e-6;
 // Bodies slower than this (units and radians per second) for two seconds fall asleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
+constexpr float kSleepLinear = 0.3f;
+constexpr float kSleepAngular = 0.3f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 
 bool finite(Vec3 v) {
@@ -128,10 +128,11 @@ struct Entity {
     int layer = 0;
     std::unique_ptr<btCollisionObject> co;
     btRigidBody* rigid = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderSlot*> children;  // in the compound's order
-    Vec3 com{0.0f};                       // centre of mass in the object's frame
-    Vec3 pos{0.0f};                       // object pose last synced or written
+    btCollisionShape* shape = nullptr;          // bodies: empty, one collider's, or compound
+    std::unique_ptr<btCompoundShape> compound;  // bodies of several colliders
+    std::vector<ColliderSlot*> children;        // in the compound's order
+    Vec3 com{0.0f};                             // centre of mass in the object's frame
+    Vec3 pos{0.0f};                             // object pose last synced or written
     Quat rot = identityQuat();
     BodyFields applied;
 
@@ -171,7 +172,10 @@ struct Dispatcher final : btCollisionDispatcher {
         const auto& self = static_cast<const Dispatcher&>(dispatcher);
         const Entity* a = entityOf(pair.m_pProxy0);
         const Entity* b = entityOf(pair.m_pProxy1);
-        bool wanted = a && b && self.settings.collides(a->object->layer(), b->object->layer()) &&
+        if (!a || !b) return;
+        // Sleeping pairs keep what they had; whatever changes a pair wakes its bodies.
+        if (!a->co->isActive() && !b->co->isActive()) return;
+        bool wanted = self.settings.collides(a->layer, b->layer) &&
                       (a->trigger || b->trigger || a->dynamic() || b->dynamic());
         if (!wanted) {
             if (pair.m_algorithm) {
@@ -188,15 +192,55 @@ struct Dispatcher final : btCollisionDispatcher {
 };
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    explicit RayCallback(std::uint32_t layers) : mask(layers) {
+    RayCallback(std::uint32_t layers, const btVector3& rayFrom, const btVector3& rayTo)
+        : mask(layers), from(rayFrom), delta(rayTo - rayFrom) {
         // The default sub-simplex cast lands millimetres off on hulls; GJK is exact.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
+    // The broadphase offers every box along the ray in no particular order. They are only
+    // gathered here; cast() then tests the shapes nearest first and stops at the first hit
+    // closer than the next box.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Entity* e = entityOf(proxy);
         if (!e || e->trigger || e->shapeless()) return false;
-        return (mask >> e->object->layer()) & 1u;
+        if (!((mask >> e->object->layer()) & 1u)) return false;
+        if (auto enter = entry(proxy->m_aabbMin, proxy->m_aabbMax))
+            candidates.push_back(
+                {*enter, e->id, static_cast<btCollisionObject*>(proxy->m_clientObject)});
+        return false;
+    }
+
+    void cast(btCollisionWorld& world) {
+        world.rayTest(from, from + delta, *this);
+        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.enter != b.enter ? a.enter < b.enter : a.id < b.id;
+        });
+        btTransform start(btQuaternion::getIdentity(), from);
+        btTransform end(btQuaternion::getIdentity(), from + delta);
+        for (const Candidate& c : candidates) {
+            if (c.enter > m_closestHitFraction) break;
+            btCollisionWorld::rayTestSingle(start, end, c.object, c.object->getCollisionShape(),
+                                            c.object->getWorldTransform(), *this);
+        }
+    }
+
+    // Where the ray enters a box, as a fraction of its length.
+    std::optional<btScalar> entry(const btVector3& lo, const btVector3& hi) const {
+        btScalar enter = 0;
+        btScalar leave = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(delta[i]) < btScalar(1e-12)) {
+                if (from[i] < lo[i] || from[i] > hi[i]) return std::nullopt;
+                continue;
+            }
+            btScalar a = (lo[i] - from[i]) / delta[i];
+            btScalar b = (hi[i] - from[i]) / delta[i];
+            enter = std::max(enter, std::min(a, b));
+            leave = std::min(leave, std::max(a, b));
+            if (enter > leave) return std::nullopt;
+        }
+        return enter;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -210,7 +254,16 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 
+    struct Candidate {
+        btScalar enter;
+        std::uint64_t id;
+        btCollisionObject* object;
+    };
+
     std::uint32_t mask;
+    btVector3 from;
+    btVector3 delta;
+    mutable std::vector<Candidate> candidates;
     btVector3 normal{0, 0, 0};
     int child = -1;
 };
@@ -489,22 +542,27 @@ struct PhysicsWorld::Impl {
             total += volume;
         }
         if (total > 0.0f) com /= total;
-        auto compound =
-            std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
-        for (const ColliderSlot* s : b.children) {
-            btTransform t = s->built.offset;
-            t.setOrigin(t.getOrigin() - toBt(com));
-            compound->addChildShape(t, s->built.shape);
-        }
         b.com = com;
+        std::unique_ptr<btCompoundShape> compound;
         if (b.children.empty()) {
-            b.rigid->setCollisionShape(&emptyShape);
-            b.compound.reset();
+            b.shape = &emptyShape;
             dropContacts(b.id);
+        } else if (b.children.size() == 1 &&
+                   (b.children[0]->built.offset.getOrigin() - toBt(com)).length2() < 1e-12f) {
+            // One collider centred on the body (a box, a capsule): no compound needed.
+            b.shape = b.children[0]->built.shape;
         } else {
-            b.rigid->setCollisionShape(compound.get());
-            b.compound = std::move(compound);
+            compound =
+                std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
+            for (const ColliderSlot* s : b.children) {
+                btTransform t = s->built.offset;
+                t.setOrigin(t.getOrigin() - toBt(com));
+                compound->addChildShape(t, s->built.shape);
+            }
+            b.shape = compound.get();
         }
+        b.rigid->setCollisionShape(b.shape);
+        b.compound = std::move(compound);
         applyMass(b);
         btTransform pose = bodyPose(b);
         b.rigid->setWorldTransform(pose);
@@ -525,7 +583,7 @@ struct PhysicsWorld::Impl {
         } else {
             float m = massOf(b);
             btVector3 inertia(0.1f * m, 0.1f * m, 0.1f * m);  // a ball of radius 0.5
-            if (b.compound) b.compound->calculateLocalInertia(m, inertia);
+            if (b.shape != &emptyShape) b.shape->calculateLocalInertia(m, inertia);
             body.setMassProps(m, inertia);
         }
         body.updateInertiaTensor();
@@ -692,11 +750,16 @@ struct PhysicsWorld::Impl {
             if (!a || !b || (!a->attached && !b->attached)) continue;
             bool trigger = a->trigger || b->trigger;
             if (!trigger && !a->dynamic() && !b->dynamic()) continue;
+            Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
+            bool was = std::binary_search(contacts.begin(), contacts.end(), c);
+            // A sleeping pair was not looked at this step: it stays as it was.
+            if (!a->co->isActive() && !b->co->isActive()) {
+                if (was) touching.push_back(c);
+                continue;
+            }
             float nearest = m->getContactPoint(0).getDistance();
             for (int j = 1; j < points; ++j)
                 nearest = std::min(nearest, m->getContactPoint(j).getDistance());
-            Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
-            bool was = std::binary_search(contacts.begin(), contacts.end(), c);
             // Triggers: from overlap to a slop apart. Solids: from touching while points last.
             bool on =
                 trigger ? nearest <= (was ? kTouchSlop : 0.0f) : (was || nearest <= kTouchSlop);
@@ -808,6 +871,10 @@ void PhysicsWorld::setGravity(Vec3 gravity) {
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     settings_.setCollision(a, b, collide);
+    // Sleeping pairs are not looked at; wake everything so each pair is judged again.
+    for (const auto& e : impl_->entities) {
+        if (e->dynamic()) e->rigid->activate(true);
+    }
 }
 
 void PhysicsWorld::step(float scaledDelta) {
@@ -858,8 +925,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     float reach = std::min(maxDistance, glm::length(far) + 1.0f);
     btVector3 from = toBt(origin);
     btVector3 to = toBt(origin + dir * reach);
-    RayCallback cb(layerMask);
-    w.world->rayTest(from, to, cb);
+    RayCallback cb(layerMask, from, to);
+    cb.cast(*w.world);
     if (!cb.hasHit()) return std::nullopt;
     Entity* e = entityOf(cb.m_collisionObject);
     if (!e) return std::nullopt;
@@ -944,6 +1011,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     body->setUserPointer(&b);
     b.rigid = body.get();
     b.co = std::move(body);
+    b.shape = &w.emptyShape;
     b.kinematic = rb.kinematic;
     w.applyBody(b, true);
     rb.physicsId_ = b.id;
