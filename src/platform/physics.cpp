@@ -703,8 +703,10 @@ struct PhysicsWorld::Impl {
                 world->updateSingleAabb(e.co.get());
             }
             if (!e.attached) {
-                // Resting static colliders sleep, so sleeping bodies on them cost nothing.
-                e.co->forceActivationState(moved || e.fresh ? ACTIVE_TAG : ISLAND_SLEEPING);
+                // Resting static colliders sleep, so sleeping bodies on them cost nothing; a
+                // changed one is awake for a step so its pairs are looked at again.
+                bool changed = moved || relayered || e.fresh;
+                e.co->forceActivationState(changed ? ACTIVE_TAG : ISLAND_SLEEPING);
                 e.fresh = false;
                 e.moved = (moved || relayered) && !e.trigger;
                 staticMoved = staticMoved || e.moved;

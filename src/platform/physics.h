@@ -11,7 +11,9 @@
 //  2. simulates one step (gravity from the scene's settings, default (0, -9.81, 0));
 //  3. writes each moving dynamic body's pose back to its object's transform;
 //  4. dispatches the contact hooks of the step (see below).
-// Kinematic bodies get the velocity of their pose change, so they push dynamic bodies.
+// Kinematic bodies get the velocity of their pose change, so they push dynamic bodies. A dynamic
+// body slower than 0.3 units (and radians) per second for two seconds falls asleep until it is
+// hit, moved or given a velocity, or what it rests on moves or changes layer.
 //
 // Contacts. A pair of colliders is considered only when their objects' layers collide in the
 // scene's matrix and at least one of the two objects has a Rigidbody (kinematic counts):

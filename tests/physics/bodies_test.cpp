@@ -126,6 +126,44 @@ TEST_F(Bodies, SwitchingKinematicAndRemovingTheBodyAtRunTime) {
     EXPECT_EQ(hit->object, &at("/Box"));
 }
 
+TEST_F(Bodies, SleepingBodiesWakeWhenWhatHoldsThemChanges) {
+    start({object("Floor", Vec3(0.0f), {boxCollider({10, 1, 10}), recorder()}),
+           object("Zone", {0, 1, 0}, {boxCollider(Vec3(2.0f), true), recorder()}),
+           object("Box", {0, 1.2f, 0}, {rigidbody(), boxCollider(), recorder()})},
+          {{"ignore", json::array({json::array({0, 6}), json::array({0, 7})})}});
+    frames(300);
+    Rigidbody& box = bodyAt("/Box");
+    ASSERT_EQ(box.velocity(), Vec3(0.0f)) << "asleep on the floor";
+    int stays = recorderAt("/Zone").count("stay");
+    frames(10);
+    EXPECT_EQ(recorderAt("/Zone").count("stay"), stays + 10);  // asleep, still inside
+
+    // The floor drops away: the box follows and lands again.
+    at("/Floor").transform().setPosition({0, -2, 0});
+    frames(120);
+    EXPECT_NEAR(at("/Box").transform().position().y, -1.0f, 0.02f);
+    EXPECT_EQ(recorderAt("/Box").count("collide"), 2);
+    EXPECT_EQ(recorderAt("/Zone").events.back(), "exit:Box");
+
+    // Asleep again, then the floor moves to a layer the box's layer ignores.
+    frames(300);
+    ASSERT_EQ(box.velocity(), Vec3(0.0f));
+    at("/Floor").setLayer(6);
+    frames(30);
+    EXPECT_LT(at("/Box").transform().position().y, -1.5f);
+
+    // A zone moved to an ignored layer ends a sleeping body's stay.
+    start({object("Zone", Vec3(0.0f), {boxCollider(Vec3(4.0f), true), recorder()}),
+           object("Box", Vec3(0.0f), {rigidbody(false, false), boxCollider(), recorder()})},
+          {{"ignore", json::array({json::array({0, 7})})}});
+    frames(200);
+    ASSERT_EQ(bodyAt("/Box").velocity(), Vec3(0.0f));
+    at("/Zone").setLayer(7);
+    frames(2);
+    EXPECT_EQ(recorderAt("/Zone").events.back(), "exit:Box");
+    EXPECT_EQ(recorderAt("/Zone").count("exit"), 1);
+}
+
 TEST_F(Bodies, DirectFieldWritesApplyBeforeTheNextStep) {
     start({object("Box", Vec3(0.0f), {rigidbody(), boxCollider()})});
     Rigidbody& rb = bodyAt("/Box");
