@@ -192,8 +192,16 @@ struct Dispatcher final : btCollisionDispatcher {
 };
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(std::uint32_t layers, const btVector3& rayFrom, const btVector3& rayTo)
-        : mask(layers), from(rayFrom), delta(rayTo - rayFrom) {
+    struct Candidate {
+        btScalar enter;
+        std::uint64_t id;
+        btCollisionObject* object;
+    };
+
+    RayCallback(std::uint32_t layers, const btVector3& rayFrom, const btVector3& rayTo,
+                std::vector<Candidate>& scratch)
+        : mask(layers), from(rayFrom), delta(rayTo - rayFrom), candidates(scratch) {
+        candidates.clear();
         // The default sub-simplex cast lands millimetres off on hulls; GJK is exact.
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -254,16 +262,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 
-    struct Candidate {
-        btScalar enter;
-        std::uint64_t id;
-        btCollisionObject* object;
-    };
-
     std::uint32_t mask;
     btVector3 from;
     btVector3 delta;
-    mutable std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates;
     btVector3 normal{0, 0, 0};
     int child = -1;
 };
@@ -310,9 +312,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entity>> entities;     // in the order they entered
     std::unordered_map<std::uint64_t, ColliderSlot*> slotById;
     std::unordered_map<std::uint64_t, Entity*> entityById;
-    std::vector<Contact> contacts;  // sorted
-    std::vector<Contact> touching;  // scratch
-    std::vector<Event> events;      // scratch
+    std::vector<Contact> contacts;                      // sorted
+    std::vector<Contact> touching;                      // scratch
+    std::vector<Event> events;                          // scratch
+    std::vector<RayCallback::Candidate> rayCandidates;  // scratch
     std::uint64_t nextId = 1;
     double accumulator = 0.0;
     bool aabbsStale = false;
@@ -927,7 +930,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     float reach = std::min(maxDistance, glm::length(far) + 1.0f);
     btVector3 from = toBt(origin);
     btVector3 to = toBt(origin + dir * reach);
-    RayCallback cb(layerMask, from, to);
+    RayCallback cb(layerMask, from, to, w.rayCandidates);
     cb.cast(*w.world);
     if (!cb.hasHit()) return std::nullopt;
     Entity* e = entityOf(cb.m_collisionObject);
