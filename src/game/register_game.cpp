@@ -9,6 +9,9 @@ void registerFlow(Registry& r);
 void registerPlayer(Registry& r);
 void registerGates(Registry& r);
 void registerShooting(Registry& r);
+void registerBreakables(Registry& r);
+void registerStation(Registry& r);
+void registerSaw(Registry& r);
 
 void registerAllComponents(Registry& registry) {
     registerPlatformComponents(registry);
@@ -16,6 +19,9 @@ void registerAllComponents(Registry& registry) {
     registerPlayer(registry);
     registerGates(registry);
     registerShooting(registry);
+    registerBreakables(registry);
+    registerStation(registry);
+    registerSaw(registry);
 }
 
 }  // namespace sawline
