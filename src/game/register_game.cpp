@@ -17,6 +17,7 @@ void registerSettings(Registry& r);
 void registerBreakables(Registry& r);
 void registerStation(Registry& r);
 void registerSaw(Registry& r);
+void registerStack(Registry& r);
 
 void registerAllComponents(Registry& registry) {
     registerPlatformComponents(registry);
@@ -32,6 +33,7 @@ void registerAllComponents(Registry& registry) {
     registerBreakables(registry);
     registerStation(registry);
     registerSaw(registry);
+    registerStack(registry);
 }
 
 }  // namespace sawline
