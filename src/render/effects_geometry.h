@@ -1,0 +1,48 @@
+#pragma once
+// Trails and particles as geometry: trails become ribbons that turn their face to the camera,
+// particles become instances of a camera-facing quad. Both draw with a soft round edge.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace sawline {
+
+struct RibbonVertex {
+    Vec3 position{0.0f};
+    Vec2 uv{0.0f};  // (0, -1..1) across the ribbon; the edge fades
+    std::uint32_t color = 0;
+};
+
+struct ParticleInstance {
+    Vec3 center{0.0f};  // world units
+    float size = 0.0f;  // world units across
+    Vec4 color{1.0f};
+};
+
+class TrailRenderer;
+class ParticleSystem;
+
+// Appends the ribbon of one trail: its recorded points, oldest first, then the object where it
+// is now, each point `widthAt(age)` wide and coloured `colorAt(age)` times the material colour.
+// `now` is the game time the ages count back from.
+void appendTrail(const TrailRenderer& trail, Vec3 eye, double now, std::vector<RibbonVertex>& out);
+
+// Appends one instance per live particle, in world space.
+void appendParticles(const ParticleSystem& system, std::vector<ParticleInstance>& out);
+
+struct EffectsGeometry {
+    std::vector<RibbonVertex> ribbons;  // triangles
+    std::vector<ParticleInstance> particles;
+    void clear() {
+        ribbons.clear();
+        particles.clear();
+    }
+};
+
+// Every visible trail and particle system of the scene.
+void buildEffects(const Scene& scene, Vec3 eye, double now, EffectsGeometry& out);
+
+}  // namespace sawline

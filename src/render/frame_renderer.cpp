@@ -1,0 +1,475 @@
+#include "render/frame_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "render/draw_list.h"
+#include "render/effects_geometry.h"
+#include "render/gl.h"
+#include "render/mesh_cache.h"
+#include "render/overlay_builder.h"
+#include "render/procedural_textures.h"
+#include "render/quad_batch.h"
+#include "render/shader.h"
+#include "render/shader_sources.h"
+#include "render/text_cache.h"
+#include "render/text_layout.h"
+
+namespace sawline {
+
+namespace {
+
+const void* byteOffset(std::size_t offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+// A buffer refilled every frame, grown as needed.
+struct StreamBuffer {
+    GLuint id = 0;
+    std::size_t capacity = 0;
+
+    // Binds the buffer with room for `bytes`, dropping the old storage so the driver need not
+    // wait for the last frame's draws.
+    void reserve(GLenum target, std::size_t bytes) {
+        glBindBuffer(target, id);
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(std::max<std::size_t>(capacity, 1)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    void fill(GLenum target, const void* data, std::size_t bytes) {
+        reserve(target, bytes);
+        if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+// The per-instance attributes of the mesh program (locations 3 to 11), read from the instance
+// buffer starting at instance `first`.
+void pointInstances(std::uint32_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              byteOffset(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              byteOffset(base + offsetof(MeshInstance, normal) + c * sizeof(Vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(base + offsetof(MeshInstance, emission)));
+}
+
+void setMatrix(GLint location, const Mat4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
+}
+
+}  // namespace
+
+struct FrameRenderer::Impl {
+    std::unique_ptr<GlyphAtlas> atlas;
+    std::unique_ptr<ShaderProgram> mesh, sky, ribbon, particle, quad;
+
+    MeshCache meshes;
+    TextureNames textureNames;
+    std::vector<GLuint> textures{0};  // by texture id; [0] is white
+    std::vector<Vec2> uvScales{Vec2(1.0f)};
+    StreamBuffer instances;
+
+    GLuint emptyArray = 0;  // the sky's triangle needs no attributes
+    GLuint ribbonArray = 0;
+    StreamBuffer ribbonVertices;
+    GLuint particleArray = 0;
+    GLuint particleCorners = 0;
+    StreamBuffer particleInstances;
+    GLuint quadArray = 0;
+    StreamBuffer quadVertices;
+    GLuint atlasTexture = 0;
+
+    DrawList drawList;
+    EffectsGeometry effects;
+    TextCache texts;
+    QuadBatch screen;
+    QuadBatch world;
+    TextLayout debugLayout;
+
+    ~Impl() {
+        for (GLuint t : textures)
+            if (t) glDeleteTextures(1, &t);
+        GLuint buffers[] = {instances.id, ribbonVertices.id, particleCorners, particleInstances.id,
+                            quadVertices.id};
+        glDeleteBuffers(5, buffers);
+        GLuint arrays[] = {emptyArray, ribbonArray, particleArray, quadArray};
+        glDeleteVertexArrays(4, arrays);
+        glDeleteTextures(1, &atlasTexture);
+    }
+
+    GLuint makeTexture(const TextureImage& image) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        return t;
+    }
+
+    // The GL texture of a texture id, made the first time a material names it.
+    GLuint texture(int id) {
+        while (textures.size() <= static_cast<std::size_t>(id)) {
+            std::size_t next = textures.size();
+            TextureImage image = proceduralTexture(textureNames.names()[next - 1]);
+            textures.push_back(makeTexture(image));
+            uvScales.push_back(image.uvScale);
+        }
+        return textures[static_cast<std::size_t>(id)];
+    }
+
+    void uploadAtlas() {
+        int top = atlas->dirtyTop(), bottom = atlas->dirtyBottom();
+        if (top == bottom) return;
+        int size = atlas->textureSize();
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, size, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas->pixels().data() +
+                            static_cast<std::size_t>(top) * static_cast<std::size_t>(size));
+        atlas->markUploaded();
+    }
+
+    void setUp();
+    void drawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip,
+                    FrameStats& stats);
+    void drawEffects(const Mat4& viewProjection, const Camera& camera, FrameStats& stats);
+    void drawQuads(const Mat4& projection, std::size_t first, std::size_t count, FrameStats& stats);
+};
+
+void FrameRenderer::Impl::setUp() {
+    glGenVertexArrays(1, &emptyArray);
+
+    // Meshes: white at id 0.
+    textures[0] = makeTexture(proceduralTexture(""));
+    glGenBuffers(1, &instances.id);
+
+    // Ribbons.
+    glGenVertexArrays(1, &ribbonArray);
+    glGenBuffers(1, &ribbonVertices.id);
+    glBindVertexArray(ribbonArray);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonVertices.id);
+    auto rs = static_cast<GLsizei>(sizeof(RibbonVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, rs,
+                          byteOffset(offsetof(RibbonVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, rs, byteOffset(offsetof(RibbonVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, rs,
+                          byteOffset(offsetof(RibbonVertex, color)));
+
+    // Particles: one quad's corners, instanced.
+    glGenVertexArrays(1, &particleArray);
+    glGenBuffers(1, &particleCorners);
+    glGenBuffers(1, &particleInstances.id);
+    glBindVertexArray(particleArray);
+    const float corners[] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances.id);
+    glBufferData(GL_ARRAY_BUFFER, 1, nullptr, GL_STREAM_DRAW);
+    particleInstances.capacity = 1;
+    auto ps = static_cast<GLsizei>(sizeof(ParticleInstance));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ps,
+                          byteOffset(offsetof(ParticleInstance, center)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ps,
+                          byteOffset(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+
+    // Quads over the atlas.
+    glGenVertexArrays(1, &quadArray);
+    glGenBuffers(1, &quadVertices.id);
+    glBindVertexArray(quadArray);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVertices.id);
+    auto qs = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, qs, byteOffset(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, qs, byteOffset(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, qs,
+                          byteOffset(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, qs,
+                          byteOffset(offsetof(QuadVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, qs, byteOffset(offsetof(QuadVertex, outline)));
+
+    // The atlas.
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int size = atlas->textureSize();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas->pixels().data());
+    atlas->markUploaded();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindVertexArray(0);
+}
+
+void FrameRenderer::Impl::drawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip,
+                                     FrameStats& stats) {
+    const auto& list = drawList.instances();
+    if (list.empty()) return;
+    instances.fill(GL_ARRAY_BUFFER, list.data(), list.size() * sizeof(MeshInstance));
+
+    glUseProgram(mesh->id());
+    setMatrix(mesh->uniform("uViewProjection"), viewProjection);
+    const Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
+    glUniform3f(mesh->uniform("uLightDirection"), light.x, light.y, light.z);
+    glUniform3f(mesh->uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(mesh->uniform("uFogColor"), fog.x, fog.y, fog.z);
+    float fogEnd = std::min(farClip, 260.0f);
+    glUniform2f(mesh->uniform("uFogRange"), fogEnd * 0.35f, fogEnd);
+    glUniform1i(mesh->uniform("uTexture"), 0);
+    const GLint uvScale = mesh->uniform("uUvScale");
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    bool blending = false;
+    auto bindInstances = [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, instances.id);
+        for (GLuint a = 3; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    };
+    for (const MeshBatch& b : drawList.batches()) {
+        GpuMesh& g = meshes.get(*b.mesh, bindInstances);
+        if (static_cast<std::size_t>(b.submesh) >= g.submeshes.size()) continue;
+        const GpuMesh::Range range = g.submeshes[static_cast<std::size_t>(b.submesh)];
+        if (range.count == 0) continue;
+        if (b.transparent != blending) {
+            blending = b.transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+        Vec2 scale = uvScales[static_cast<std::size_t>(b.texture)];
+        glUniform2f(uvScale, scale.x, scale.y);
+        glBindVertexArray(g.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, instances.id);
+        pointInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                byteOffset(range.offset * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+        ++stats.meshBatches;
+        stats.meshInstances += static_cast<int>(b.count);
+        stats.triangles += static_cast<std::uint64_t>(range.count / 3) * b.count;
+    }
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);
+}
+
+void FrameRenderer::Impl::drawEffects(const Mat4& viewProjection, const Camera& camera,
+                                      FrameStats& stats) {
+    if (effects.ribbons.empty() && effects.particles.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    if (!effects.ribbons.empty()) {
+        glUseProgram(ribbon->id());
+        setMatrix(ribbon->uniform("uViewProjection"), viewProjection);
+        glBindVertexArray(ribbonArray);
+        ribbonVertices.fill(GL_ARRAY_BUFFER, effects.ribbons.data(),
+                            effects.ribbons.size() * sizeof(RibbonVertex));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effects.ribbons.size()));
+        ++stats.drawCalls;
+    }
+    if (!effects.particles.empty()) {
+        glUseProgram(particle->id());
+        setMatrix(particle->uniform("uViewProjection"), viewProjection);
+        Vec3 right = camera.transform().right();
+        Vec3 up = camera.transform().up();
+        glUniform3f(particle->uniform("uCameraRight"), right.x, right.y, right.z);
+        glUniform3f(particle->uniform("uCameraUp"), up.x, up.y, up.z);
+        glBindVertexArray(particleArray);
+        particleInstances.fill(GL_ARRAY_BUFFER, effects.particles.data(),
+                               effects.particles.size() * sizeof(ParticleInstance));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(effects.particles.size()));
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(effects.particles.size());
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void FrameRenderer::Impl::drawQuads(const Mat4& projection, std::size_t first, std::size_t count,
+                                    FrameStats& stats) {
+    if (count == 0) return;
+    glUseProgram(quad->id());
+    setMatrix(quad->uniform("uProjection"), projection);
+    glUniform1i(quad->uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glBindVertexArray(quadArray);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+}
+
+std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas> atlas,
+                                                     std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->atlas = atlas ? std::move(atlas) : GlyphAtlas::shapesOnly();
+    struct Source {
+        std::unique_ptr<ShaderProgram>& program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    };
+    const Source sources[] = {
+        {impl->mesh, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+        {impl->sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+        {impl->ribbon, "trail", shaders::kRibbonVertex, shaders::kSoftFragment},
+        {impl->particle, "particle", shaders::kParticleVertex, shaders::kSoftFragment},
+        {impl->quad, "overlay", shaders::kQuadVertex, shaders::kQuadFragment},
+    };
+    for (const Source& s : sources) {
+        s.program = ShaderProgram::build(s.name, s.vertex, s.fragment, error);
+        if (!s.program) return nullptr;
+    }
+    impl->setUp();
+    return std::unique_ptr<FrameRenderer>(new FrameRenderer(std::move(impl)));
+}
+
+FrameRenderer::FrameRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FrameRenderer::~FrameRenderer() = default;
+
+const GlyphAtlas& FrameRenderer::atlas() const {
+    return *impl_->atlas;
+}
+
+FrameStats FrameRenderer::draw(const FrameView& view) {
+    Impl& r = *impl_;
+    FrameStats stats;
+    const Viewport& vp = view.viewport;
+
+    // Bars around the picture, then the picture.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, view.drawableWidth, view.drawableHeight);
+    glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    if (!view.scene) {
+        glDisable(GL_SCISSOR_TEST);
+        return stats;
+    }
+
+    // The 2D geometry first: laying labels out may add glyphs that the atlas must upload.
+    if (r.atlas->full()) r.atlas->clearGlyphs();
+    OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.screen, r.world);
+    stats.overlayImages = counts.images;
+    stats.overlayTexts = counts.texts;
+    stats.worldLabels = counts.worldLabels;
+    if (!view.debugLine.empty()) {
+        float px = static_cast<float>(vp.height) / 1280.0f * 22.0f;
+        Vec2 box{static_cast<float>(vp.width) - 16.0f, px * 1.4f};
+        layoutText(*r.atlas, view.debugLine, px, box, TextAlignment::upperLeft, r.debugLayout);
+        QuadStyle style{Vec4(1.0f, 1.0f, 0.6f, 1.0f), Vec4(0.0f, 0.0f, 0.0f, 0.85f), 0.25f};
+        r.screen.setTransform(glm::translate(
+            Mat4(1.0f), Vec3(8.0f, static_cast<float>(vp.height) - 8.0f - box.y, 0.0f)));
+        for (const GlyphQuad& q : r.debugLayout.quads)
+            r.screen.rect(q.min, q.max, q.uv0, q.uv1, style);
+    }
+    r.uploadAtlas();
+    // Labels and overlay share one buffer: labels first, then the overlay.
+    const std::vector<QuadVertex>& labels = r.world.vertices();
+    const std::vector<QuadVertex>& overlay = r.screen.vertices();
+    r.quadVertices.reserve(GL_ARRAY_BUFFER, (labels.size() + overlay.size()) * sizeof(QuadVertex));
+    if (!labels.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(labels.size() * sizeof(QuadVertex)), labels.data());
+    if (!overlay.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(labels.size() * sizeof(QuadVertex)),
+                        static_cast<GLsizeiptr>(overlay.size() * sizeof(QuadVertex)),
+                        overlay.data());
+
+    if (view.camera) {
+        const Camera& camera = *view.camera;
+        float aspect = static_cast<float>(vp.width) / static_cast<float>(std::max(vp.height, 1));
+        Mat4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+        Vec3 eye = camera.transform().position();
+        Vec3 clear = glm::clamp(Vec3(camera.clearColor), Vec3(0.0f), Vec3(1.0f));
+        Vec3 horizon = glm::mix(clear, Vec3(1.0f), 0.3f);
+        Vec3 zenith = glm::clamp(clear * Vec3(0.72f, 0.82f, 1.0f), Vec3(0.0f), Vec3(1.0f));
+
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(r.sky->id());
+        glUniform3f(r.sky->uniform("uHorizon"), horizon.x, horizon.y, horizon.z);
+        glUniform3f(r.sky->uniform("uZenith"), zenith.x, zenith.y, zenith.z);
+        glBindVertexArray(r.emptyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+
+        r.drawList.build(*view.scene, eye, r.textureNames);
+        r.drawMeshes(viewProjection, eye, horizon, camera.farClip, stats);
+        buildEffects(*view.scene, eye, view.gameTime, r.effects);
+        r.drawEffects(viewProjection, camera, stats);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        r.drawQuads(viewProjection, 0, labels.size(), stats);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    Mat4 ortho = glm::ortho(0.0f, static_cast<float>(vp.width), 0.0f, static_cast<float>(vp.height),
+                            -10000.0f, 10000.0f);
+    r.drawQuads(ortho, labels.size(), overlay.size(), stats);
+
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    r.meshes.collect();
+    return stats;
+}
+
+std::string glDescription() {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
+    };
+    return text(GL_RENDERER) + " | " + text(GL_VERSION);
+}
+
+}  // namespace sawline

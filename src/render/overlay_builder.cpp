@@ -1,0 +1,103 @@
+#include "render/overlay_builder.h"
+
+#include "platform/ui.h"
+#include "render/image_geometry.h"
+
+namespace sawline {
+
+namespace {
+
+struct Walk {
+    GlyphAtlas& atlas;
+    TextCache& cache;
+    QuadBatch& screen;
+    QuadBatch& world;
+    OverlayCounts counts;
+};
+
+void addText(Walk& w, QuadBatch& batch, const Text& text, Vec2 box, Vec4 tint) {
+    const TextLayout& layout = w.cache.layout(text, box, w.atlas);
+    QuadStyle style;
+    style.color = text.color * tint;
+    style.outlineColor = Vec4(Vec3(style.color) * 0.18f, 0.7f * style.color.a);
+    style.outline = kLabelOutline;
+    for (const GlyphQuad& q : layout.quads)
+        batch.rect(q.min, q.max, q.uv0, q.uv1, style);
+}
+
+void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
+    if (!o.alive() || !o.activeInHierarchy()) return;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const RectTransform* rect = nullptr;
+    const Button* button = nullptr;
+    const Canvas* canvas = nullptr;
+    for (const auto& c : o.components()) {
+        if (!c->alive()) continue;
+        Component* p = c.get();
+        if (auto* i = dynamic_cast<const Image*>(p)) {
+            if (!image) image = i;
+        } else if (auto* t = dynamic_cast<const Text*>(p)) {
+            if (!text) text = t;
+        } else if (auto* r = dynamic_cast<const RectTransform*>(p)) {
+            if (!rect) rect = r;
+        } else if (auto* b = dynamic_cast<const Button*>(p)) {
+            if (!button) button = b;
+        } else if (auto* cv = dynamic_cast<const Canvas*>(p)) {
+            if (!canvas) canvas = cv;
+        }
+    }
+    if (canvas) {
+        inCanvas = true;
+        canvasOn = canvas->enabled();
+    }
+    if (button && !button->interactable) tint *= kDimmedTint;
+
+    Vec2 size = rect ? rect->size : (canvas ? canvas->size() : Vec2(0.0f));
+    Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+    Vec2 lo = -pivot * size;
+    if (inCanvas && canvasOn) {
+        Mat4 m = o.transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
+        w.screen.setTransform(m);
+        if (image && image->enabled()) {
+            ImageLook look;
+            look.shape = shapeForSprite(image->sprite, button != nullptr);
+            look.raised = button != nullptr && image->sprite.empty();
+            look.color = image->color * tint;
+            look.fillMethod = image->fillMethod;
+            look.fillAmount = image->fillAmount();
+            look.fillOrigin = image->fillOrigin;
+            look.fillClockwise = image->fillClockwise;
+            addImage(w.screen, w.atlas, size, look);
+            ++w.counts.images;
+        }
+        if (text && text->enabled()) {
+            addText(w, w.screen, *text, size, tint);
+            ++w.counts.texts;
+        }
+    } else if (!inCanvas && text && text->enabled()) {
+        Mat4 m = o.transform().localToWorldMatrix() *
+                 glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel)) *
+                 glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
+        w.world.setTransform(m);
+        addText(w, w.world, *text, size, tint);
+        ++w.counts.worldLabels;
+    }
+    for (const Object* child : o.children())
+        visit(w, *child, inCanvas, canvasOn, tint);
+}
+
+}  // namespace
+
+OverlayCounts buildOverlay(const Scene& scene, GlyphAtlas& atlas, TextCache& cache,
+                           QuadBatch& screen, QuadBatch& world) {
+    screen.clear();
+    world.clear();
+    Walk w{atlas, cache, screen, world, {}};
+    for (const Object* root : scene.roots())
+        visit(w, *root, false, false, Vec4(1.0f));
+    cache.endFrame();
+    return w.counts;
+}
+
+}  // namespace sawline

@@ -1,0 +1,24 @@
+#pragma once
+// The GLSL 3.30 sources of the renderer's programs.
+
+namespace sawline::shaders {
+
+// Lit meshes, instanced: a directional light, sky and ground ambient, a soft highlight, and
+// distance fog toward the sky colour. Unlit instances show their colour as it is.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+
+// The sky behind everything: a vertical gradient over the whole viewport.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+// Trails (ribbons) and particles (instanced camera-facing quads), with soft round edges.
+extern const char* const kRibbonVertex;
+extern const char* const kParticleVertex;
+extern const char* const kSoftFragment;
+
+// Overlay and labels: quads over the glyph atlas's distance fields, with an outline.
+extern const char* const kQuadVertex;
+extern const char* const kQuadFragment;
+
+}  // namespace sawline::shaders

@@ -1,0 +1,35 @@
+#pragma once
+// Laying a label out: lines broken at newlines and wrapped to the box width, each line placed
+// by the alignment, glyph quads in box pixels (origin at the box's bottom-left, y up).
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ui_text.h"
+#include "render/glyph_atlas.h"
+
+namespace sawline {
+
+struct GlyphQuad {
+    Vec2 min{0.0f};  // bottom-left, box pixels
+    Vec2 max{0.0f};  // top-right
+    Vec2 uv0{0.0f};  // texel corner at the top-left
+    Vec2 uv1{0.0f};  // at the bottom-right
+};
+
+struct TextLayout {
+    std::vector<GlyphQuad> quads;
+    int lines = 0;
+    float width = 0.0f;       // of the widest line, in pixels
+    float lineHeight = 0.0f;  // baseline to baseline
+};
+
+// Lays `text` (UTF-8) out at `fontSize` pixels per em in a box of `box` pixels. Lines wider
+// than a box of positive width wrap at the last space, or between two CJK characters, or (for
+// one long word) not at all; text taller than the box overflows it evenly about the alignment.
+// `out` is cleared and filled.
+void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 box,
+                TextAlignment alignment, TextLayout& out);
+
+}  // namespace sawline
