@@ -1,10 +1,12 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "app/headless.h"
+#include "app/window_game.h"
 #include "game/register_game.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -18,6 +20,18 @@ namespace {
 std::filesystem::path defaultContent() {
     if (const char* env = std::getenv("SAWLINE_CONTENT"); env && *env) return env;
     return SAWLINE_CONTENT_DIR;
+}
+
+// "720x1280" into its two numbers; false when it is not a size a window can take.
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (w < 90 || h < 160 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 int validate(const std::vector<std::string>& scenes, const std::filesystem::path& content) {
@@ -47,19 +61,40 @@ int runCli(int argc, char** argv) {
     CLI::App app{"Sawline: a runner-shooter. Without a subcommand, `run` is assumed."};
     app.require_subcommand(0, 1);
     std::filesystem::path content = defaultContent();
-    app.add_option("--content", content, "content root (scenes, templates)")->check(CLI::ExistingDirectory);
+    app.add_option("--content", content, "content root (scenes, templates)")
+        ->check(CLI::ExistingDirectory);
 
     HeadlessOptions run;
     bool headless = false;
     std::filesystem::path summaryFile;
-    CLI::App* runCmd = app.add_subcommand("run", "play a scene (headless with --headless)");
-    runCmd->add_flag("--headless", headless, "run without a window at a fixed frame time");
+    CLI::App* runCmd = app.add_subcommand(
+        "run", "play a scene: in a window where a display is, else (or with --headless) headless");
+    bool window = false;
+    WindowOptions play;
+    std::string size;
+    std::uint64_t screenshotFrame = 0;
+    auto* headlessFlag =
+        runCmd->add_flag("--headless", headless, "run without a window at a fixed frame time");
+    runCmd->add_flag("--window", window, "open the window (fail when none can open)")
+        ->excludes(headlessFlag);
+    runCmd->add_option("--screenshot", play.screenshot, "window: write a frame to this PNG");
+    runCmd
+        ->add_option("--screenshot-frame", screenshotFrame,
+                     "window: the frame to capture (default: the last of --frames, else 60)")
+        ->check(CLI::Range(1ull, 100000000ull));
+    runCmd->add_flag("--stats", play.stats, "window: print frame timings as JSON at the end");
+    runCmd->add_option("--size", size, "window: size in points, WxH (default 720x1280)");
+    runCmd->add_flag("--uncapped", play.uncapped, "window: no vsync and no frame limiter");
+    runCmd->add_option("--font", play.font, "window: the font file for text");
     runCmd->add_option("--scene", run.scene, "scene name under content/scenes, or a .json file");
-    runCmd->add_option("--store", run.store, "progress store file (headless default: in memory)");
+    runCmd->add_option("--store", run.store,
+                       "progress store file (headless default: in memory; window: the player's)");
     runCmd->add_option("--analytics", run.analytics, "analytics JSON Lines file");
     runCmd->add_option("--input", run.input, "input script (JSON Lines)")->check(CLI::ExistingFile);
-    runCmd->add_option("--frames", run.frames, "frames to run")->check(CLI::Range(0ull, 100000000ull));
-    runCmd->add_option("--dt", run.frameTime, "frame time in seconds")->check(CLI::Range(0.0001f, 1.0f));
+    runCmd->add_option("--frames", run.frames, "frames to run")
+        ->check(CLI::Range(0ull, 100000000ull));
+    runCmd->add_option("--dt", run.frameTime, "frame time in seconds")
+        ->check(CLI::Range(0.0001f, 1.0f));
     runCmd->add_option("--seed", run.seed, "random seed");
     runCmd->add_option("--dump", run.dump, "object path whose components the summary reports");
     runCmd->add_option("--summary", summaryFile, "write the JSON summary to this file");
@@ -77,6 +112,45 @@ int runCli(int argc, char** argv) {
     }
 
     if (validateCmd->parsed()) return validate(scenes, content);
+
+    const bool useWindow = window || (!headless && displayAvailable());
+    auto given = [&](const char* flag) { return runCmd->count(flag) > 0; };
+    if (useWindow) {
+        for (const char* flag : {"--dt", "--dump", "--summary"}) {
+            if (given(flag)) {
+                std::cerr << "sawline: " << flag
+                          << " applies to headless runs only (add --headless)\n";
+                return 1;
+            }
+        }
+        if (given("--size") && !parseSize(size, play.width, play.height)) {
+            std::cerr << "sawline: --size must be WIDTHxHEIGHT, from 90x160 to 8192x8192 (got \""
+                      << size << "\")\n";
+            return 1;
+        }
+        play.sizeGiven = given("--size");
+        play.contentRoot = content;
+        play.scene = run.scene;
+        play.store = run.store;
+        play.analytics = run.analytics;
+        play.input = run.input;
+        if (given("--frames")) play.frames = run.frames;
+        if (given("--screenshot-frame")) play.screenshotFrame = screenshotFrame;
+        play.seed = run.seed;
+        play.logToStderr = run.logToStderr;
+        play.logFile = run.logFile;
+        WindowResult played = runWindow(play);
+        if (played.exitCode != 0) std::cerr << "sawline: " << played.error << "\n";
+        return played.exitCode;
+    }
+    for (const char* flag :
+         {"--screenshot", "--screenshot-frame", "--stats", "--size", "--uncapped", "--font"}) {
+        if (given(flag)) {
+            std::cerr << "sawline: " << flag
+                      << " needs the window (add --window, or run where a display is)\n";
+            return 1;
+        }
+    }
 
     run.contentRoot = content;
     HeadlessResult result = runHeadless(run);
@@ -96,7 +170,6 @@ int runCli(int argc, char** argv) {
         std::cout << text << "\n";
     }
     if (result.exitCode != 0) std::cerr << "sawline: " << result.error << "\n";
-    (void)headless;
     return result.exitCode;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The window game: a portrait SDL window with an OpenGL 3.3 context, driven by mouse or touch,
+// drawing the scene and its HUD, with sound and controller rumble. Frames use real frame times
+// (at most kLongestFrame) and are paced at the frame rate the game asks for; while the window
+// is minimised or has lost focus no frame is stepped.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sawline {
+
+inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct WindowOptions {
+    std::filesystem::path contentRoot;
+    std::string scene = "main";
+    std::filesystem::path store;          // empty: the player's store (defaultStoreFile())
+    std::filesystem::path analytics;      // empty: beside the store
+    std::filesystem::path input;          // a scripted input laid over the live one
+    std::optional<std::uint64_t> frames;  // quit after this many; none: play until quit
+    std::uint64_t seed = 1;
+    int width = 720;  // window size in points
+    int height = 1280;
+    bool sizeGiven = false;  // otherwise the window shrinks to fit a smaller display
+    std::filesystem::path screenshot;
+    std::optional<std::uint64_t> screenshotFrame;  // none: the last frame of --frames, else 60
+    bool stats = false;                            // print frame timings as JSON at the end
+    bool uncapped = false;                         // no vsync, no frame limiter (benchmarks)
+    std::filesystem::path font = kDefaultFont;
+    bool logToStderr = false;
+    std::filesystem::path logFile;
+};
+
+struct WindowResult {
+    int exitCode = 0;   // 0 played, 1 bad input or no window, 2 a scripted step failed
+    std::string error;  // one line when exitCode != 0
+};
+
+// Whether a window can be expected here: an X or Wayland display, or SDL's offscreen driver.
+bool displayAvailable();
+
+// Runs the window game until the player quits or `frames` have run. Warnings the game plays
+// on through (no sound, a missing font) go to stderr as one line each.
+WindowResult runWindow(const WindowOptions& options);
+
+}  // namespace sawline
