@@ -1,0 +1,219 @@
+// The window game end to end: the `sawline` executable under SDL's offscreen video driver
+// (OpenGL through EGL on Mesa's software renderer, no X server) or an X display, driven by a
+// scripted input, writing screenshots that are checked for the level and the HUD. Also the
+// command line's window flags and their errors.
+//
+// There is no skipping: a machine where no OpenGL 3.3 context can be made fails here, with the
+// game's own error line (scripts/setup.sh installs Mesa, EGL and the font).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace sawline {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "sawline-window-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Exec {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the game from the repository's folder with `env` (VAR=value words) before it.
+Exec run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env) {
+    std::string cmd = "cd '" + (fs::path(SAWLINE_TEST_DIR) / "..").string() + "' && env " + env +
+                      " '" + SAWLINE_BINARY + "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    cmd += " > '" + (dir.path() / "out.txt").string() + "' 2> '" +
+           (dir.path() / "err.txt").string() + "' < /dev/null";
+    int status = std::system(cmd.c_str());
+    Exec r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(dir.path() / "out.txt");
+    r.err = readFile(dir.path() / "err.txt");
+    return r;
+}
+
+// The offscreen driver needs no X server; no sound card either.
+const std::string kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    static Picture load(const fs::path& file) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    // Pixels in the rectangle [x0, x1) x [y0, y1) (from the top-left) that pass `test`.
+    int count(int x0, int y0, int x1, int y1,
+              const std::function<bool(int r, int g, int b)>& test) const {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+                const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+                n += test(p[0], p[1], p[2]);
+            }
+        }
+        return n;
+    }
+    int distinctColours() const {
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < rgba.size() && seen.size() < 1000; i += 4 * 97) {
+            int c = rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+        }
+        return static_cast<int>(seen.size());
+    }
+};
+
+// Colour tests for what the level shows.
+bool white(int r, int g, int b) {
+    return r > 235 && g > 235 && b > 235;
+}
+bool outline(int r, int g, int b) {
+    return r + g + b < 330;
+}
+bool runnerOrange(int r, int g, int b) {
+    return r > 170 && g > 60 && g < 170 && b < 100;
+}
+bool shopBlue(int r, int g, int b) {
+    return r < 80 && g > 90 && g < 170 && b > 190;
+}
+
+// Plays the bundled level in a 720 x 1280 window and returns the screenshot after `frames`.
+Picture play(const TempDir& dir, int frames, const std::string& name) {
+    fs::path shot = dir.path() / (name + ".png");
+    Exec r =
+        run({"run", "--window", "--size", "720x1280", "--store",
+             (dir.path() / "progress.db").string(), "--input", "content/scripts/window_demo.jsonl",
+             "--frames", std::to_string(frames), "--screenshot", shot.string()},
+            dir, kOffscreen);
+    EXPECT_EQ(r.exitCode, 0) << "the window game did not run: " << r.err;
+    Picture p = Picture::load(shot);
+    EXPECT_EQ(p.width, 720) << "no screenshot at " << shot << "; stderr: " << r.err;
+    EXPECT_EQ(p.height, 1280);
+    return p;
+}
+
+TEST(WindowGame, StartScreenShowsTheLevelTheStartPanelAndTheShop) {
+    TempDir dir;
+    Picture p = play(dir, 3, "start");
+    ASSERT_EQ(p.width, 720);
+    EXPECT_GT(p.distinctColours(), 40) << "the picture is blank or flat";
+    // The runner near the bottom middle.
+    EXPECT_GT(p.count(120, 500, 600, 1000, runnerOrange), 500);
+    // "TAP TO START": white letters with a dark outline in the start panel's text box.
+    EXPECT_GT(p.count(60, 490, 660, 590, white), 800);
+    EXPECT_GT(p.count(60, 490, 660, 590, outline), 300);
+    // The three shop buttons at the bottom, with their titles and prices.
+    for (int centre : {130, 360, 590}) {
+        EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1200, shopBlue), 8000) << centre;
+        EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1100, white), 150) << centre;
+    }
+    // No level caption yet: the main panel shows when the game starts.
+    EXPECT_LT(p.count(250, 45, 470, 115, outline), 150);
+}
+
+TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
+    TempDir dir;
+    Picture p = play(dir, 150, "playing");
+    ASSERT_EQ(p.width, 720);
+    EXPECT_GT(p.distinctColours(), 40);
+    EXPECT_GT(p.count(120, 500, 600, 1000, runnerOrange), 500);
+    // The caption "关卡 1": strokes of white in a dark outline, in its box at the top.
+    EXPECT_GT(p.count(250, 45, 470, 115, white), 400);
+    EXPECT_GT(p.count(250, 45, 470, 115, outline), 250);
+    // The start panel and the shop have gone.
+    EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
+}
+
+TEST(WindowGame, FlagErrorsAreOneLine) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string env;
+        std::string says;
+    } cases[] = {
+        {{"run", "--window", "--size", "12x34"}, kOffscreen, "--size"},
+        {{"run", "--window", "--size", "wide"}, kOffscreen, "--size"},
+        {{"run", "--window", "--dt", "0.02"}, kOffscreen, "headless runs only"},
+        {{"run", "--headless", "--screenshot", "x.png"}, kOffscreen, "needs the window"},
+        {{"run", "--window", "--frames", "2"},
+         "SDL_VIDEODRIVER=nosuchdriver",
+         "cannot open a window"},
+        {{"run", "--window", "--scene", "nosuchscene", "--frames", "2"}, kOffscreen, "nosuchscene"},
+    };
+    for (const Case& c : cases) {
+        Exec r = run(c.args, dir, c.env);
+        EXPECT_EQ(r.exitCode, 1) << c.says << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(WindowGame, PlaysOnWithoutItsFontAndWithoutADisplayRunsHeadless) {
+    TempDir dir;
+    fs::path shot = dir.path() / "nofont.png";
+    Exec r = run({"run", "--window", "--size", "360x640", "--store", (dir.path() / "p.db").string(),
+                  "--frames", "3", "--font", "/nonexistent/font.ttc", "--screenshot", shot.string(),
+                  "--stats"},
+                 dir, kOffscreen);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent/font.ttc"), std::string::npos) << r.err;
+    EXPECT_EQ(Picture::load(shot).width, 360);
+    EXPECT_NE(r.out.find("\"drawCallsPerFrame\""), std::string::npos) << r.out;
+
+    // With no display the same command plays headless and prints the summary.
+    r = run({"run", "--frames", "3"}, dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"gameState\""), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace sawline
