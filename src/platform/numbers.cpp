@@ -61,7 +61,7 @@ std::size_t formatNumber(float v, char* out, std::size_t cap) {
     if (std::isinf(v)) return put(out, cap, v > 0 ? "Infinity" : "-Infinity");
     if (v == 0.0f) return put(out, cap, std::signbit(v) ? "-0" : "0");
     float mag = std::abs(v);
-    if (mag >= 1e15f || mag < 1e-5f) {
+    if (mag >= 1e15f || mag < 1e-4f) {
         // Exponent form: mantissa digits, then E, sign and at least two exponent digits.
         char buf[48];
         auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::scientific);

@@ -3,7 +3,7 @@
 //
 // The default number text is the shortest text that reads back as the same float: integral
 // values print with no decimal point ("300"), others with as few digits as needed ("2.5").
-// Very large or very small magnitudes use exponent form ("1E+15", "1E-05"). "F1" is fixed
+// Magnitudes from 1E+15 up or below 0.0001 use exponent form ("1E+15", "1E-05"). "F1" is fixed
 // point with one decimal and "0" a whole number, both rounding half away from zero.
 
 #include <cstddef>

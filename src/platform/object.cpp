@@ -44,6 +44,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
     Vec3 scale = transform_.lossyScale();
+    std::uint64_t stamp = transform_.worldStamp();
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
@@ -55,6 +56,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     } else {
         scene_.roots_.push_back(this);
     }
+    transform_.parentChanged(stamp);
     if (keepWorldPose) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

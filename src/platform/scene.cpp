@@ -8,6 +8,29 @@
 
 namespace sawline {
 
+namespace {
+// The children of an object as they stood when a walk began, without touching the heap for the
+// usual few children (activation runs for every pooled saw, several times a second).
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Object*>& children) : size_(children.size()) {
+        if (size_ <= kInline) {
+            std::copy(children.begin(), children.end(), inline_);
+        } else {
+            heap_ = children;
+        }
+    }
+    Object* const* begin() const { return size_ <= kInline ? inline_ : heap_.data(); }
+    Object* const* end() const { return begin() + size_; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    std::size_t size_;
+    Object* inline_[kInline];
+    std::vector<Object*> heap_;
+};
+}  // namespace
+
 Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
 
 Scene::~Scene() { unload(); }
@@ -193,7 +216,7 @@ void Scene::propagate(Object& o, bool parentActive) {
         }
         // Hooks may destroy or re-parent children: walk the list as it stood and skip those
         // that left (a child that arrives meanwhile was brought up to date when it arrived).
-        std::vector<Object*> children = o.children_;
+        ChildSnapshot children(o.children_);
         for (Object* child : children) {
             if (!o.activeInHierarchy_) return;
             if (child->alive() && child->parent_ == &o) propagate(*child, true);
@@ -205,7 +228,7 @@ void Scene::propagate(Object& o, bool parentActive) {
             updateEffective(c);
             runtime_.scheduler().stopRoutines(c);
         }
-        std::vector<Object*> children = o.children_;
+        ChildSnapshot children(o.children_);
         for (Object* child : children) {
             if (o.activeInHierarchy_) return;
             if (child->alive() && child->parent_ == &o) propagate(*child, false);

@@ -16,29 +16,67 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::changed() {
+    ++localStamp_;
+    markStale();
+}
+
+void Transform::markStale() const {
+    if (stale_) return;  // its descendants are stale already
+    stale_ = true;
+    for (const Object* c : owner_.children()) c->transform().markStale();
+}
+
+void Transform::refresh() const {
+    if (!stale_) return;
+    if (const Transform* p = parent()) {
+        p->refresh();
+        worldScale_ = p->worldScale_ * localScale_;
+        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
+void Transform::parentChanged(std::uint64_t stampBefore) {
+    std::uint64_t now = worldStamp();
+    if (now <= stampBefore) localStamp_ += stampBefore - now;
+    changed();
+}
+
+std::uint64_t Transform::worldStamp() const {
+    std::uint64_t stamp = localStamp_;
+    for (const Transform* p = parent(); p; p = p->parent()) stamp += p->localStamp_;
+    return stamp;
+}
+
 Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    refresh();
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    refresh();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    refresh();
+    return worldScale_;
 }
 
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(Quat world) {
     const Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {

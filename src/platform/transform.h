@@ -1,8 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
 //
-// World values are derived on demand by walking up the parent chain (hierarchies here are a
-// few levels deep). World scale is the product of local scales, ignoring skew.
+// World values are derived from the parent chain and cached: a local change marks the object and
+// its descendants stale, and the next world read recomputes only what is stale. World scale is
+// the product of local scales, ignoring skew.
+
+#include <cstdint>
 
 #include "platform/math.h"
 
@@ -26,9 +29,18 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return toEuler(localRotation_); }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        changed();
+    }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(fromEuler(degrees)); }
 
     // World values.
@@ -59,11 +71,29 @@ public:
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     Mat4 localToWorldMatrix() const;
 
+    // Grows whenever this transform's world pose may have changed (its own local values or an
+    // ancestor's, or its parent): compare two readings to skip work on objects that did not move.
+    std::uint64_t worldStamp() const;
+
+    // The parent changed (called by Object when re-parenting); `stampBefore` is the world stamp
+    // read before the change, so the stamp keeps growing whatever the new parent's is.
+    void parentChanged(std::uint64_t stampBefore);
+
 private:
+    void changed();
+    void markStale() const;
+    void refresh() const;
+
     Object& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = identityQuat();
     Vec3 localScale_{1.0f};
+    std::uint64_t localStamp_ = 0;
+    // The cached world pose; stale implies every descendant is stale as well.
+    mutable bool stale_ = true;
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_ = identityQuat();
+    mutable Vec3 worldScale_{1.0f};
 };
 
 }  // namespace sawline

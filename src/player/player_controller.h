@@ -41,6 +41,10 @@ public:
     void onDisabled() override;
     void onBegin() override;
     void onFrame() override;
+    // The runner's contact rules (gates, the station, chests, cash, obstacles, the finish).
+    void onContactEnter(Object& other) override;
+    void onContactStay(Object& other) override;
+    void onContactExit(Object& other) override;
 
     void OnStart();
     void OnWin();

@@ -97,10 +97,4 @@ void GameController::BuySawFunction() {
     runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
 }
 
-void GameController::PlaceQueuedPieces() {
-    // Knocked-off block pieces are queued here and tweened onto the side conveyor; the
-    // breakable blocks that queue them come with the medium-state station.
-    isPlaceObjects.clear();
-}
-
 }  // namespace sawline

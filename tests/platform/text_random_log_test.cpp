@@ -30,9 +30,9 @@ TEST(NumberText, DefaultTextIsTheShortestThatReadsBack) {
     EXPECT_EQ(capture.lines(), std::vector<std::string>{"speed 2.5"});
 }
 
-// Below 0.0001 the default text is in exponent form ("1E-05", as the header documents), but
-// numbers.cpp switches only below 0.00001 and prints "0.00001". Enable once that is fixed.
-TEST(NumberText, DISABLED_MagnitudesBelowOneTenThousandthUseExponentForm) {
+// Regression: below 0.0001 the default text is in exponent form ("1E-05"); the switch used to
+// happen only below 0.00001, printing "0.00001".
+TEST(NumberText, MagnitudesBelowOneTenThousandthUseExponentForm) {
     EXPECT_EQ(numberText(1e-5f), "1E-05");
     EXPECT_EQ(numberText(5e-5f), "5E-05");
     EXPECT_EQ(numberText(-9.5e-5f), "-9.5E-05");
