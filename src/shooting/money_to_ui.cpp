@@ -10,10 +10,10 @@ namespace sawline {
 void MoneyToUI::GoMoneyGo(Vec3 initPos) {
     if (!mainCam || !activeObject || !targetPos) return;
     // The HUD is a screen-space overlay whose world units are pixels: the icon starts at the
-    // pickup's screen point, in the plane of the counter.
+    // pickup's screen point (its depth is kept as z, which the overlay does not draw by).
     Vec3 screen = mainCam->worldToScreenPoint(initPos);
     Object* icon = scene().instantiate(*activeObject, targetPos.get());
-    icon->transform().setPosition({screen.x, screen.y, targetPos->transform().position().z});
+    icon->transform().setPosition(screen);
 
     TweenSystem& tweens = runtime().tweens();
     tweens.scale(*icon, 1.7f, 0.2f);

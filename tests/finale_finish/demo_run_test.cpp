@@ -53,7 +53,7 @@ TEST(FinaleDemo, ARunCollectsShootsTakesTheBonusRoadAndWearsDownTheFinish) {
     }
     for (const char* gem : {"Gem1", "Gem2", "Gem3"})
         EXPECT_FALSE(w.find(std::string("/Levels/Demo/") + gem)->activeSelf()) << gem;
-    EXPECT_EQ(w.find("/UI/MoneyPanel/MoneyIcon")->childCount(), 3);
+    EXPECT_GE(w.find("/UI/MoneyPanel/MoneyIcon")->childCount(), 3);  // and those of cash and chests
 
     auto* gift = w.get<GiftController>("/Levels/Demo/Gift");
     EXPECT_TRUE(gift->object().compareTag("Untagged"));

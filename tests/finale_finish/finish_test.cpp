@@ -152,7 +152,7 @@ TEST(FinishScore, BoardAndStoredBestFollowEachWin) {
         Vec3 boardAtStart;
         int score;
         std::optional<int> storedAfter;
-        Vec3 boardAfter;
+        Vec3 boardAfter;  // a new best slides in from x 5; otherwise the board stays put
     };
     const Case cases[] = {
         {"first best", std::nullopt, kHidden, 0, 0, beside(0)},
@@ -170,6 +170,8 @@ TEST(FinishScore, BoardAndStoredBestFollowEachWin) {
         EXPECT_EQ(z.finish->currentScore, -1);
         EXPECT_EQ(z.board(), c.boardAtStart);
         z.win(c.score);
+        const bool slides = c.boardAfter != c.boardAtStart || c.storedAfter != c.stored;
+        EXPECT_EQ(z.board().x, slides && c.boardAfter != kHidden ? 5.0f : c.boardAtStart.x);
         z.world.frames(40);
         EXPECT_EQ(z.stored(), c.storedAfter);
         EXPECT_EQ(z.board(), c.boardAfter);

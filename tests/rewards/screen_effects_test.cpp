@@ -73,8 +73,8 @@ TEST(MoneyFlight, IconFliesFromTheScreenPointIntoTheCounterAndPulsesIt) {
     e.money->GoMoneyGo(pickup);
     ASSERT_EQ(e.counter->childCount(), 1);
     Object* icon = e.counter->child(0);
-    EXPECT_NEAR(icon->transform().position().x, screen.x, 1e-3f);
-    EXPECT_NEAR(icon->transform().position().y, screen.y, 1e-3f);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(icon->transform().position()[axis], screen[axis], 1e-3f) << axis;
 
     e.world.frames(12);  // 0.2 s
     EXPECT_NEAR(icon->transform().localScale().x, 1.7f, 1e-5f);
