@@ -9,6 +9,7 @@ void registerFlow(Registry& r);
 void registerPlayer(Registry& r);
 void registerGates(Registry& r);
 void registerShooting(Registry& r);
+void registerRoadgen(Registry& r);
 void registerRewards(Registry& r);
 void registerFinish(Registry& r);
 void registerAvatar(Registry& r);
@@ -25,6 +26,7 @@ void registerAllComponents(Registry& registry) {
     registerPlayer(registry);
     registerGates(registry);
     registerShooting(registry);
+    registerRoadgen(registry);
     registerRewards(registry);
     registerFinish(registry);
     registerAvatar(registry);
