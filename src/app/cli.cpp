@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/headless.h"
+#include "app/roadgen_tool.h"
 #include "app/window_game.h"
 #include "game/register_game.h"
 #include "platform/registry.h"
@@ -105,6 +106,16 @@ int runCli(int argc, char** argv) {
     CLI::App* validateCmd = app.add_subcommand("validate", "check scene files and report errors");
     validateCmd->add_option("scenes", scenes, "scene names or .json files")->required();
 
+    RoadgenOptions road;
+    CLI::App* roadCmd = app.add_subcommand(
+        "roadgen", "build a road with its generator and mesh, and report it as JSON");
+    roadCmd->add_option("--scene", road.scene, "scene name under content/scenes, or a .json file")
+        ->required();
+    roadCmd->add_option("--object", road.object, "path of the road object, e.g. /Road")->required();
+    roadCmd->add_option("--generator", road.generator, "zigzag or random (default: the object's)")
+        ->check(CLI::IsMember({"zigzag", "random"}));
+    roadCmd->add_option("--seed", road.seed, "random seed");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -112,6 +123,10 @@ int runCli(int argc, char** argv) {
     }
 
     if (validateCmd->parsed()) return validate(scenes, content);
+    if (roadCmd->parsed()) {
+        road.contentRoot = content;
+        return runRoadgenTool(road);
+    }
 
     const bool useWindow = window || (!headless && displayAvailable());
     auto given = [&](const char* flag) { return runCmd->count(flag) > 0; };
