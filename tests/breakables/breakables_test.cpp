@@ -44,7 +44,7 @@ struct Lane {
         world = std::make_unique<TestWorld>(scene.build());
         world->frames(1);
         gc = GameController::instance.get();
-        pipeEnd = world->find("/Conveyor/PipeEnd");
+        pipeEnd = world->find("/Station/Conveyor/PipeEnd");
         stand = world->get<ObjectPoolCube>("/Station/StationGun");
     }
     // The next cube of the spare block, taken off it as a saw would (still kinematic).
@@ -59,7 +59,7 @@ struct Lane {
         world->frames(static_cast<int>(s * 60.0f + 0.5f));
         return s;
     }
-    float meter() { return world->get<Slider>("/Conveyor/Meters/Meter0")->value(); }
+    float meter() { return world->get<Slider>("/Station/Conveyor/Meters/Meter0")->value(); }
 };
 
 TEST(Placement, QueuedPiecesGoAcrossTheLaneAndAheadByTheirPlaceInTheQueue) {
@@ -132,9 +132,10 @@ TEST(Conveyor, KnockedOffCubeIsQueuedAtSevenTenthsAndSlidesFromOneSecond) {
 TEST(PipeEnd, CubesArrivingOneAtATimeAreStoredAndOneInFourShows) {
     Lane lane;
     LogCapture log(lane.world->rt().log());
-    Object* store = lane.world->find("/Conveyor/PipeEnd/Store");
-    Vec3 parking = lane.world->find("/Conveyor/PipeEnd/Store/Parking")->transform().position();
-    auto* pipe = lane.world->get<Animator>("/Conveyor/Pipe");
+    Object* store = lane.world->find("/Station/Conveyor/PipeEnd/Store");
+    Vec3 parking =
+        lane.world->find("/Station/Conveyor/PipeEnd/Store/Parking")->transform().position();
+    auto* pipe = lane.world->get<Animator>("/Station/Conveyor/Pipe");
     for (int k = 1; k <= 9; ++k) {
         Object& c = lane.cube();
         lane.arrive(c);
@@ -218,9 +219,9 @@ TEST(PipeEnd, ACubeIsStoredAndCountedOnce) {
 
 TEST(PipeEnd, CubesFillTheCurrentMeterElseTheMiniGunMeterElseNothing) {
     Lane lane;
-    auto* end = lane.world->get<VacuumEndPos>("/Conveyor/PipeEnd");
-    Object* meter0 = lane.world->find("/Conveyor/Meters/Meter0");
-    auto* mini = lane.world->get<Slider>("/Conveyor/Meters/MiniGunMeter");
+    auto* end = lane.world->get<VacuumEndPos>("/Station/Conveyor/PipeEnd");
+    Object* meter0 = lane.world->find("/Station/Conveyor/Meters/Meter0");
+    auto* mini = lane.world->get<Slider>("/Station/Conveyor/Meters/MiniGunMeter");
     lane.arrive(lane.cube());
     EXPECT_EQ(lane.meter(), 1.0f);
     meter0->setActive(false);

@@ -56,7 +56,7 @@ struct Station {
         gun = world->find("/Station/StationGun");
         stand = gun->get<ObjectPoolCube>();
         lc = world->get<LevelController>("/Station");
-        end = world->get<VacuumEndPos>("/Conveyor/PipeEnd");
+        end = world->get<VacuumEndPos>("/Station/Conveyor/PipeEnd");
         target = world->find("/Station/Target");
     }
     void seconds(float s) { world->frames(static_cast<int>(s * 60.0f + 0.5f)); }
@@ -64,7 +64,7 @@ struct Station {
     void store(int n) {
         for (int i = 0; i < n; ++i) {
             Object* c = world->find("/Supply")->child(0);
-            c->setParent(world->find("/Conveyor/PipeEnd/Store"), true);
+            c->setParent(world->find("/Station/Conveyor/PipeEnd/Store"), true);
             c->setActive(false);
             stand->bulletPool.emplace_back(c);
         }
@@ -272,12 +272,12 @@ TEST(StationMeters, CountAndTargetPercentage) {
 TEST(GunUnlock, TheFullMeterSwapsInTheNextGunWithAShortFlash) {
     Station s;
     LogCapture log(s.world->rt().log());
-    auto* meter0 = s.world->get<Slider>("/Conveyor/Meters/Meter0");
-    Object* flash = s.world->find("/Conveyor/Guns/Flash");
+    auto* meter0 = s.world->get<Slider>("/Station/Conveyor/Meters/Meter0");
+    Object* flash = s.world->find("/Station/Conveyor/Guns/Flash");
     for (int i = 0; i < 5; ++i)
         s.end->RaiseMeter(0);
     s.world->frames(1);
-    EXPECT_EQ(s.world->get<Text>("/Conveyor/Meters/GunPercent")->text(), "%50");
+    EXPECT_EQ(s.world->get<Text>("/Station/Conveyor/Meters/GunPercent")->text(), "%50");
     for (int i = 0; i < 4; ++i)
         s.end->RaiseMeter(0);
     s.world->frames(1);
@@ -286,26 +286,26 @@ TEST(GunUnlock, TheFullMeterSwapsInTheNextGunWithAShortFlash) {
     s.world->frames(1);
     EXPECT_EQ(s.end->gunNumber, 1);
     EXPECT_EQ(log.countOf("Açıldı yeni silah"), 1u);
-    EXPECT_FALSE(s.world->find("/Conveyor/Meters/NewGun")->activeSelf());
-    EXPECT_FALSE(s.world->find("/Conveyor/Guns/Gun0")->activeSelf());
+    EXPECT_FALSE(s.world->find("/Station/Conveyor/Meters/NewGun")->activeSelf());
+    EXPECT_FALSE(s.world->find("/Station/Conveyor/Guns/Gun0")->activeSelf());
     EXPECT_FALSE(meter0->object().activeSelf());
-    EXPECT_TRUE(s.world->find("/Conveyor/Guns/Gun1")->activeSelf());
-    EXPECT_TRUE(s.world->find("/Conveyor/Meters/Meter1")->activeSelf());
+    EXPECT_TRUE(s.world->find("/Station/Conveyor/Guns/Gun1")->activeSelf());
+    EXPECT_TRUE(s.world->find("/Station/Conveyor/Meters/Meter1")->activeSelf());
     EXPECT_TRUE(flash->activeSelf());
     s.world->frames(13);  // a quarter of a second from the unlock's frame
     EXPECT_TRUE(flash->activeSelf());
     s.world->frames(1);
     EXPECT_FALSE(flash->activeSelf());
     s.seconds(1.0f);
-    EXPECT_EQ(s.world->find("/Conveyor/Guns/Gun1")->transform().localScale(), Vec3(1.25f));
+    EXPECT_EQ(s.world->find("/Station/Conveyor/Guns/Gun1")->transform().localScale(), Vec3(1.25f));
     EXPECT_EQ(meter0->object().transform().localScale(), Vec3(0.0f));
 
     // A meter with no room unlocks at once; at the top gun a full meter does nothing.
-    s.world->get<Slider>("/Conveyor/Meters/Meter1")->setMaxValue(0.0f);
+    s.world->get<Slider>("/Station/Conveyor/Meters/Meter1")->setMaxValue(0.0f);
     s.world->frames(1);
     EXPECT_EQ(s.end->gunNumber, 2);
     s.end->gunNumber = 4;
-    s.world->get<Slider>("/Conveyor/Meters/Meter4")->setMaxValue(0.0f);
+    s.world->get<Slider>("/Station/Conveyor/Meters/Meter4")->setMaxValue(0.0f);
     s.world->frames(3);
     EXPECT_EQ(s.end->gunNumber, 4);
     EXPECT_EQ(log.countOf("Açıldı yeni silah"), 2u);
@@ -485,59 +485,49 @@ TEST(Visit, CompletionTestLooksAtPiecesInOrderUpToTheFirstHidden) {
 
 // Bad station data is one clear load error naming the field.
 TEST(StationData, MissingPiecesOfTheStationAreLoadErrors) {
+    const std::string pipeEnd = "Conveyor/PipeEnd#VacuumEndPos";
+    const std::string gunStand = "StationGun#ObjectPoolCube";
     struct Case {
         const char* what;
-        void (*edit)(json& station, json& conveyor);
+        std::string component;
+        json fields;
         const char* expect;
     };
+    const std::string m = "/Station/StationGun/Muzzle";
+    const std::string meters = "/Station/Conveyor/Meters/";
     const Case cases[] = {
         {"a muzzle short",
-         [](json& st, json&) {
-             st["override"]["StationGun#ObjectPoolCube"]["firePoints"] = {
-                 "/Station/StationGun/Muzzle0", "/Station/StationGun/Muzzle1",
-                 "/Station/StationGun/Muzzle2", "/Station/StationGun/Muzzle3"};
-         },
+         gunStand,
+         {{"firePoints", {m + "0", m + "1", m + "2", m + "3"}}},
          "firePoints"},
-        {"no pipe end",
-         [](json& st, json&) {
-             st["override"]["StationGun#ObjectPoolCube"]["vacuumEnd"] = nullptr;
-         },
-         "vacuumEnd"},
-        {"pipe end without its gun",
-         [](json&, json& cv) {
-             cv["override"]["PipeEnd#VacuumEndPos"]["gunObjbreakable"] = nullptr;
-         },
-         "gunObjbreakable"},
+        {"no pipe end", gunStand, {{"vacuumEnd", nullptr}}, "vacuumEnd"},
+        {"a highlight that cannot glow",
+         gunStand,
+         {{"highlightObj", "/Station/CupStand"}},
+         "Animator"},
+        {"pipe end without its gun", pipeEnd, {{"gunObjbreakable", nullptr}}, "gunObjbreakable"},
         {"a meter without a slider",
-         [](json&, json& cv) {
-             cv["override"]["PipeEnd#VacuumEndPos"]["gunSliders"] = {
-                 "/Conveyor/Meters/Meter0", "/Conveyor/Meters/Meter1", "/Conveyor/Meters/Fill",
-                 "/Conveyor/Meters/Meter3", "/Conveyor/Meters/Meter4"};
-         },
+         pipeEnd,
+         {{"gunSliders",
+           {meters + "Meter0", meters + "Meter1", meters + "Fill", meters + "Meter3",
+            meters + "Meter4"}}},
          "has no Slider"},
-        {"a gun level out of range",
-         [](json&, json& cv) { cv["override"]["PipeEnd#VacuumEndPos"]["gunNumber"] = 5; },
-         "gunNumber"},
+        {"a gun level out of range", pipeEnd, {{"gunNumber", 5}}, "gunNumber"},
         {"a gun without its animated parts",
-         [](json& st, json&) {
-             st["override"]["#LevelController"] = {{"vacuumStart", {"/Station/CupStand"}}};
-         },
+         "#LevelController",
+         {{"vacuumStart", {"/Station/CupStand"}}},
          "ObjectPoolCube"},
-        {"a variant with no gun",
-         [](json& st, json&) {
-             st["override"]["#LevelController"] = {{"vacuumStarValue", 1}};
-         },
-         "vacuumStart"},
+        {"a variant with no gun", "#LevelController", {{"vacuumStarValue", 1}}, "vacuumStart"},
+        {"a trigger without the gun",
+         "Trigger#MediumPos",
+         {{"gunObj", "/Station/CupStand"}},
+         "gunObj"},
     };
     for (const Case& c : cases) {
         json scene = StationScene{}.build();
-        json* station = nullptr;
-        json* conveyor = nullptr;
         for (json& o : scene["objects"]) {
-            if (o.value("name", "") == "Station") station = &o;
-            if (o.value("name", "") == "Conveyor") conveyor = &o;
+            if (o.value("name", "") == "Station") o["override"][c.component] = c.fields;
         }
-        c.edit(*station, *conveyor);
         try {
             TestWorld w(scene);
             ADD_FAILURE() << c.what << ": loaded";
@@ -568,7 +558,7 @@ TEST(StationRun, FromSawToTreasureChest) {
     EXPECT_EQ(s.gc->mediumStateCubeTextValue, 24);
     EXPECT_EQ(s.stand->bulletPool.size(), 24u);
     EXPECT_EQ(s.end->gunNumber, 1);  // the first meter took ten
-    EXPECT_EQ(s.world->get<Slider>("/Conveyor/Meters/Meter1")->value(), 14.0f);
+    EXPECT_EQ(s.world->get<Slider>("/Station/Conveyor/Meters/Meter1")->value(), 14.0f);
 
     // At the station: the runner's rules set the state; holding the screen fires the stand.
     float money = s.gc->money;

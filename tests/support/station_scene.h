@@ -1,6 +1,6 @@
 #pragma once
-// The run scene with a medium-state station ahead of the runner: the bundled station and
-// conveyor templates linked to each other, a camera, the reward-text pool, and a spare breakable
+// The run scene with a medium-state station ahead of the runner: the bundled station template
+// (with its conveyor and pipe end), a camera, the reward-text pool, and a spare breakable
 // block far down the road whose cubes tests hand out as knocked-off pieces.
 
 #include <nlohmann/json.hpp>
@@ -37,20 +37,13 @@ struct StationScene {
         camera["rotation"] = {30, 0, 0};
         json mediumCam = object("MediumStateCam");
         mediumCam["active"] = false;
-        json conveyor = {
-            {"instance", "templates/vacuum_conveyor.json"},
-            {"name", "Conveyor"},
-            {"position", {-9.5, 0, stationZ - 1}},
-            {"override", {{"PipeEnd#VacuumEndPos", {{"gunObjbreakable", "/Station/StationGun"}}}}}};
-        json station = {
-            {"instance", "templates/medium_station.json"},
-            {"name", "Station"},
-            {"position", {0, 0, stationZ}},
-            {"override", {{"StationGun#ObjectPoolCube", {{"vacuumEnd", "/Conveyor/PipeEnd"}}}}}};
+        json station = {{"instance", "templates/medium_station.json"},
+                        {"name", "Station"},
+                        {"position", {0, 0, stationZ}}};
         json supply = {{"instance", "templates/breakable_block.json"},
                        {"name", "Supply"},
                        {"position", {0, 0, 300}}};
-        for (const json& o : {camera, object("NormalCam"), mediumCam, conveyor, station, supply})
+        for (const json& o : {camera, object("NormalCam"), mediumCam, station, supply})
             r.extraObjects.push_back(o);
         for (const json& o : extraObjects)
             r.extraObjects.push_back(o);
