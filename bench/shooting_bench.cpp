@@ -1,8 +1,11 @@
-// Steady single-shot firing with a saturated pool: the cost of a frame of the bundled level and
-// the heap allocations per shot. Every allocation of the process is counted (this executable
-// replaces the global operator new), so a figure of zero covers the whole shooting path: the
-// firing clip's event, Shoot, reactivating a pooled saw, its physics body, its withdrawal
-// routine and the frame around them.
+// The shooting path and the cost of a frame of play.
+//
+// Every allocation of the process is counted (this executable replaces the global operator
+// new). BM_SteadySingleShotFiring fires single shots on an open road with a saturated pool:
+// the firing clip's event, Shoot, reactivating the oldest pooled saw, its physics body, its
+// withdrawal routine and the frame around them; the budget is no allocation at all.
+// BM_BundledLevelFrame plays the bundled level with the screen held (the gun firing, saws
+// hitting gates): the budget is at least 3,000 frames per second on one core.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +14,10 @@
 #include <fstream>
 #include <new>
 
-#include "platform/animator.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "shooting/object_pool.h"
+#include "support/run_scene.h"
 #include "support/test_world.h"
 
 namespace {
@@ -39,36 +43,54 @@ public:
     void sample(Input& input, Runtime&) override { input.setPointerHeld(true); }
 };
 
-nlohmann::json loadMainScene() {
-    std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
-    return nlohmann::json::parse(in);
-}
-
 void BM_SteadySingleShotFiring(benchmark::State& state) {
-    test::TestWorld world(loadMainScene());
+    test::RunScene run;
+    run.gameController["range"] = 20;  // a second of flight: six or seven saws in the air
+    test::TestWorld world(run.build());
     Held held;
     world.rt().setInputSource(&held);
     world.frames(2);
     world.rt().click("/UI/StartPanel");
     auto* gun = world.get<ObjectPool>("/Carrier/Runner/Character/Hand");
-    // Fill the pool: the first saws are new, later ones come back from it.
-    world.frames(600);
+    world.frames(600);  // the first saws are new; from here every shot reuses one
     long long shots = 0;
     long long allocations = 0;
     for (auto _ : state) {
-        std::size_t before = gun->pool().size();
+        const Object* oldest = gun->pool().empty() ? nullptr : gun->pool().front().get();
         long long a0 = g_allocations.load();
         world.frames(1);
         allocations += g_allocations.load() - a0;
-        // Each reuse takes one saw out; each withdrawal puts one back.
-        shots += gun->fireBool ? 1 : 0;
-        benchmark::DoNotOptimize(before);
+        // A reuse takes the oldest saw out of the front; withdrawals join at the back.
+        if (!gun->pool().empty() && gun->pool().front().get() != oldest) ++shots;
     }
+    state.counters["shots"] = static_cast<double>(shots);
+    state.counters["allocs_per_shot"] =
+        shots ? static_cast<double>(allocations) / static_cast<double>(shots) : 0.0;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["pool"] = static_cast<double>(gun->pool().size());
 }
 BENCHMARK(BM_SteadySingleShotFiring)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_BundledLevelFrame(benchmark::State& state) {
+    std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
+    test::TestWorld world(nlohmann::json::parse(in));
+    Held held;
+    world.rt().setInputSource(&held);
+    world.frames(2);
+    world.rt().click("/UI/StartPanel");
+    world.frames(60);
+    long long allocations = 0;
+    for (auto _ : state) {
+        long long a0 = g_allocations.load();
+        world.frames(1);
+        allocations += g_allocations.load() - a0;
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BundledLevelFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sawline

@@ -15,7 +15,17 @@ void Collider::onEnabled() {
     runtime().physics().addCollider(*this);
 }
 void Collider::onDisabled() {
-    runtime().physics().removeCollider(*this);
+    // An object switched off (a withdrawn saw) keeps its place in the world for a cheap
+    // return; a collider switched off on an active object leaves it.
+    if (object().activeInHierarchy()) {
+        runtime().physics().removeCollider(*this);
+    } else {
+        runtime().physics().parkCollider(*this);
+    }
+}
+
+void Collider::onRelease() {
+    if (physicsId_) runtime().physics().forgetCollider(*this);
 }
 
 void Collider::changed() {

@@ -53,12 +53,13 @@ class Collider : public Component {
     // The enabled Rigidbody on this collider's object, if any.
     Rigidbody* attachedRigidbody() const;
     // True while the collider is in the physics world.
-    bool inWorld() const { return physicsId_ != 0; }
+    bool inWorld() const { return physicsId_ != 0 && !physicsParked_; }
 
     virtual ColliderShape describe() const = 0;
 
     void onEnabled() override;
     void onDisabled() override;
+    void onRelease() override;
 
   protected:
     // Rebuilds the shape now instead of before the next step (setters of the derived types).
@@ -67,6 +68,8 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
     std::uint64_t physicsId_ = 0;
+    std::uint64_t physicsGeneration_ = 0;
+    bool physicsParked_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -62,6 +62,11 @@ public:
     virtual void onCollide(Object& /*other*/) {}
 
 protected:
+    // Platform components only: the component was destroyed and its memory goes at the end of
+    // this frame; services let go of what they kept for it. (A whole scene unloading clears
+    // its services instead.)
+    virtual void onRelease() {}
+
     // Services of the runtime this component lives in.
     Clock& clock() const;
     Input& input() const;

@@ -105,6 +105,7 @@ struct ColliderSlot {
     ColliderShape desc;
     Vec3 scale{1.0f};
     bool onBody = false;  // the shape was built for a Rigidbody's object
+    bool parked = false;  // its object is inactive (see Entity::parked)
     BuiltShape built;
     Entity* own = nullptr;   // its own collision object (static colliders, triggers)
     Entity* host = nullptr;  // the body it is a part of (solid colliders with a Rigidbody)
@@ -124,6 +125,9 @@ struct Entity {
     bool moved = false;
     bool awake = false;
     bool inWorld = false;
+    // Its object is inactive: kept in the world, taking part in nothing, so that reactivating
+    // it (a pooled saw) allocates nothing.
+    bool parked = false;
     bool badPose = false;  // reported a transform that is not a number
     int layer = 0;
     std::unique_ptr<btCollisionObject> co;
@@ -153,6 +157,7 @@ struct PairFilter final : btOverlapFilterCallback {
         const Entity* a = entityOf(p0);
         const Entity* b = entityOf(p1);
         if (!a || !b || a->object == b->object) return false;
+        if (a->parked || b->parked) return false;
         if (!a->attached && !b->attached) return false;
         return !a->shapeless() && !b->shapeless();
     }
@@ -172,7 +177,7 @@ struct Dispatcher final : btCollisionDispatcher {
         const auto& self = static_cast<const Dispatcher&>(dispatcher);
         const Entity* a = entityOf(pair.m_pProxy0);
         const Entity* b = entityOf(pair.m_pProxy1);
-        if (!a || !b) return;
+        if (!a || !b || a->parked || b->parked) return;
         // Sleeping pairs keep what they had; whatever changes a pair wakes its bodies.
         if (!a->co->isActive() && !b->co->isActive()) return;
         bool wanted = self.settings.collides(a->layer, b->layer) &&
@@ -211,7 +216,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     // closer than the next box.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Entity* e = entityOf(proxy);
-        if (!e || e->trigger || e->shapeless()) return false;
+        if (!e || e->trigger || e->parked || e->shapeless()) return false;
         if (!((mask >> e->object->layer()) & 1u)) return false;
         if (auto enter = entry(proxy->m_aabbMin, proxy->m_aabbMax))
             candidates.push_back(
@@ -414,10 +419,34 @@ struct PhysicsWorld::Impl {
         std::erase_if(entities, [&e](const auto& p) { return p.get() == &e; });
     }
 
+    void parkEntity(Entity& e) {
+        if (e.parked) return;
+        e.parked = true;
+        dropContacts(e.id);
+        if (e.inWorld) {
+            if (btBroadphaseProxy* proxy = e.co->getBroadphaseHandle())
+                world->getPairCache()->removeOverlappingPairsContainingProxy(proxy,
+                                                                              dispatcher.get());
+        }
+        e.co->forceActivationState(DISABLE_SIMULATION);
+    }
+
+    void unparkEntity(Entity& e) {
+        if (!e.parked) return;
+        e.parked = false;
+        e.fresh = true;
+        if (e.body) {
+            e.rigid->forceActivationState(e.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            if (e.dynamic()) e.rigid->activate(true);
+        } else {
+            e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        }
+    }
+
     // Live for event delivery: still in the world, and a body still has a shape.
     bool live(std::uint64_t id) const {
         const Entity* e = find(entityById, id);
-        return e && !e->shapeless();
+        return e && !e->parked && !e->shapeless();
     }
 
     Entity* bodyOf(const Object& o) const {
@@ -600,14 +629,15 @@ struct PhysicsWorld::Impl {
     // One line per field that became unusable (all of them when the body is new).
     void warnFields(const Entity& b, const BodyFields& f, bool all) {
         const BodyFields& was = b.applied;
-        std::string at = "Rigidbody on " + where(*b.object) + ": ";
+        // The object's path is only spelled out when there is something to say.
+        auto at = [&b] { return "Rigidbody on " + where(*b.object) + ": "; };
         if ((all || !same(f.mass, was.mass)) && !(std::isfinite(f.mass) && f.mass > 0.0f))
-            log.write(at + "mass " + numberText(f.mass) + " is not above 0; using " +
+            log.write(at() + "mass " + numberText(f.mass) + " is not above 0; using " +
                       numberText(Rigidbody::kMinMass));
         if ((all || !same(f.drag, was.drag)) && !(f.drag >= 0.0f))
-            log.write(at + "drag " + numberText(f.drag) + " is below 0; using 0");
+            log.write(at() + "drag " + numberText(f.drag) + " is below 0; using 0");
         if ((all || !same(f.angularDrag, was.angularDrag)) && !(f.angularDrag >= 0.0f))
-            log.write(at + "angularDrag " + numberText(f.angularDrag) + " is below 0; using 0");
+            log.write(at() + "angularDrag " + numberText(f.angularDrag) + " is below 0; using 0");
     }
 
     void applyBody(Entity& b, bool first) {
@@ -660,14 +690,16 @@ struct PhysicsWorld::Impl {
     void syncFromScene() {
         for (std::size_t i = 0; i < slots.size(); ++i) {
             ColliderSlot& s = *slots[i];
+            if (s.parked) continue;
             refreshSlot(s, s.collider->describe(), s.collider->transform().lossyScale());
         }
         for (auto& e : entities) {
-            if (e->body && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
+            if (e->body && !e->parked && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
         }
         bool staticMoved = false;
         for (auto& ep : entities) {
             Entity& e = *ep;
+            if (e.parked) continue;
             const Transform& t = e.object->transform();
             Vec3 p = t.position();
             Quat q = t.rotation();
@@ -732,7 +764,7 @@ struct PhysicsWorld::Impl {
     void writeBack() {
         for (auto& ep : entities) {
             Entity& e = *ep;
-            if (!e.dynamic() || !(e.awake || e.rigid->isActive())) continue;
+            if (e.parked || !e.dynamic() || !(e.awake || e.rigid->isActive())) continue;
             const btTransform& w = e.rigid->getWorldTransform();
             Quat q = toQuat(w.getRotation());
             Vec3 p = toVec(w.getOrigin()) - q * e.com;
@@ -752,7 +784,7 @@ struct PhysicsWorld::Impl {
             if (points == 0) continue;
             const Entity* a = entityOf(m->getBody0());
             const Entity* b = entityOf(m->getBody1());
-            if (!a || !b || (!a->attached && !b->attached)) continue;
+            if (!a || !b || a->parked || b->parked || (!a->attached && !b->attached)) continue;
             bool trigger = a->trigger || b->trigger;
             if (!trigger && !a->dynamic() && !b->dynamic()) continue;
             Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
@@ -832,7 +864,7 @@ struct PhysicsWorld::Impl {
     void simulate() {
         syncFromScene();
         for (auto& e : entities) {
-            if (e->dynamic()) e->awake = e->rigid->isActive();
+            if (e->dynamic() && !e->parked) e->awake = e->rigid->isActive();
         }
         world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
         aabbsStale = true;
@@ -902,6 +934,8 @@ void PhysicsWorld::step(float scaledDelta) {
 
 void PhysicsWorld::clear() {
     impl_->reset();
+    // Components still holding ids of the old world (parked ones, destroyed later) let go.
+    ++generation_;
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -956,7 +990,17 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 
 void PhysicsWorld::addCollider(Collider& c) {
     Impl& w = *impl_;
+    if (c.physicsId_ && c.physicsGeneration_ != generation_) c.physicsId_ = 0;
+    c.physicsParked_ = false;
+    if (ColliderSlot* parked = Impl::find(w.slotById, c.physicsId_); parked && parked->parked) {
+        parked->parked = false;
+        if (parked->own) w.unparkEntity(*parked->own);
+        // Edits made while inactive take effect now.
+        w.refreshSlot(*parked, c.describe(), c.transform().lossyScale());
+        return;
+    }
     if (c.physicsId_) return;
+    c.physicsGeneration_ = generation_;
     auto slot = std::make_unique<ColliderSlot>();
     ColliderSlot& s = *slot;
     s.id = w.nextId++;
@@ -971,8 +1015,28 @@ void PhysicsWorld::addCollider(Collider& c) {
     w.place(s);
 }
 
+void PhysicsWorld::parkCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.physicsGeneration_ != generation_) return;
+    ColliderSlot* s = Impl::find(w.slotById, c.physicsId_);
+    if (!s || s->parked) return;
+    s->parked = true;
+    c.physicsParked_ = true;
+    if (s->own) w.parkEntity(*s->own);
+}
+
+void PhysicsWorld::forgetCollider(Collider& c) {
+    if (c.physicsGeneration_ != generation_) {
+        c.physicsId_ = 0;
+        return;
+    }
+    removeCollider(c);
+}
+
 void PhysicsWorld::removeCollider(Collider& c) {
     Impl& w = *impl_;
+    c.physicsParked_ = false;
+    if (c.physicsGeneration_ != generation_) c.physicsId_ = 0;
     ColliderSlot* s = Impl::find(w.slotById, std::exchange(c.physicsId_, 0));
     if (!s) return;
     w.unplace(*s);
@@ -997,7 +1061,15 @@ Bounds PhysicsWorld::colliderBounds(const Collider& c) const {
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
     Impl& w = *impl_;
+    if (rb.physicsId_ && rb.physicsGeneration_ != generation_) rb.physicsId_ = 0;
+    rb.physicsParked_ = false;
+    if (Entity* parked = Impl::find(w.entityById, rb.physicsId_); parked && parked->parked) {
+        w.unparkEntity(*parked);
+        if (fieldsOf(rb) != parked->applied) w.applyBody(*parked, false);
+        return;
+    }
     if (rb.physicsId_) return;
+    rb.physicsGeneration_ = generation_;
     Object& o = rb.object();
     if (w.bodyOf(o)) {
         runtime_.log().write("Rigidbody on " + where(o) +
@@ -1030,8 +1102,27 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (spin != Vec3(0.0f)) setBodyVelocity(rb, spin, true);
 }
 
+void PhysicsWorld::parkBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (rb.physicsGeneration_ != generation_) return;
+    if (Entity* b = Impl::find(w.entityById, rb.physicsId_)) {
+        w.parkEntity(*b);
+        rb.physicsParked_ = true;
+    }
+}
+
+void PhysicsWorld::forgetBody(Rigidbody& rb) {
+    if (rb.physicsGeneration_ != generation_) {
+        rb.physicsId_ = 0;
+        return;
+    }
+    removeBody(rb);
+}
+
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     Impl& w = *impl_;
+    rb.physicsParked_ = false;
+    if (rb.physicsGeneration_ != generation_) rb.physicsId_ = 0;
     rb.pendingVelocity_ = Vec3(0.0f);
     rb.pendingAngularVelocity_ = Vec3(0.0f);
     Entity* b = Impl::find(w.entityById, std::exchange(rb.physicsId_, 0));

@@ -103,10 +103,16 @@ class PhysicsWorld {
     // Colliders and rigidbodies enter and leave the world from their onEnabled / onDisabled.
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    // The collider's object became inactive: it stays in the world taking part in nothing
+    // until it is active again (addCollider), or goes for good when the component does.
+    void parkCollider(Collider& collider);
+    void forgetCollider(Collider& collider);
     void refreshCollider(Collider& collider);
     Bounds colliderBounds(const Collider& collider) const;
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
+    void parkBody(Rigidbody& body);
+    void forgetBody(Rigidbody& body);
     void refreshBody(Rigidbody& body);
     Vec3 bodyVelocity(const Rigidbody& body, bool angular) const;
     void setBodyVelocity(Rigidbody& body, Vec3 velocity, bool angular);
@@ -114,6 +120,8 @@ class PhysicsWorld {
     Runtime& runtime_;
     PhysicsSettings settings_;
     int lastStepCount_ = 0;
+    // Grows at every clear(): ids handed out before belong to a world that is gone.
+    std::uint64_t generation_ = 1;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
 
@@ -11,7 +12,15 @@ void Rigidbody::onEnabled() {
     runtime().physics().addBody(*this);
 }
 void Rigidbody::onDisabled() {
-    runtime().physics().removeBody(*this);
+    if (object().activeInHierarchy()) {
+        runtime().physics().removeBody(*this);
+    } else {
+        runtime().physics().parkBody(*this);
+    }
+}
+
+void Rigidbody::onRelease() {
+    if (physicsId_) runtime().physics().forgetBody(*this);
 }
 
 void Rigidbody::changed() {

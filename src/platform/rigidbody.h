@@ -58,16 +58,19 @@ class Rigidbody : public Component {
     void freezePositionZ(bool on);
 
     // True while the body takes part in the simulation.
-    bool inWorld() const { return physicsId_ != 0; }
+    bool inWorld() const { return physicsId_ != 0 && !physicsParked_; }
 
     void onEnabled() override;
     void onDisabled() override;
+    void onRelease() override;
 
   private:
     friend class PhysicsWorld;
     void changed();
 
     std::uint64_t physicsId_ = 0;
+    std::uint64_t physicsGeneration_ = 0;
+    bool physicsParked_ = false;
     Vec3 pendingVelocity_{0.0f};
     Vec3 pendingAngularVelocity_{0.0f};
 };

@@ -286,6 +286,9 @@ void Scene::endFrame() {
     sweepNeeded_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
     std::erase_if(beginQueue_, [](Component* c) { return !c->alive(); });
+    for (const auto& o : graveyard_) {
+        for (const auto& c : o->components_) c->onRelease();
+    }
     graveyard_.clear();
 }
 
