@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/renderers.h"
+#include "render/component_kinds.h"
 
 namespace sawline {
 
@@ -16,11 +17,23 @@ int TextureNames::id(const std::optional<std::string>& name) {
 }
 
 void DrawList::build(const Scene& scene, Vec3 eye, TextureNames& textures) {
+    KindMemo kinds;
+    SceneRenderers renderers;
+    renderers.collect(scene, kinds);
+    build(renderers.meshes, eye, textures, kinds);
+}
+
+void DrawList::build(const std::vector<const MeshRenderer*>& renderers, Vec3 eye,
+                     TextureNames& textures, KindMemo& kinds) {
     items_.clear();
-    for (const Component* c : scene.components()) {
-        const auto* renderer = dynamic_cast<const MeshRenderer*>(c);
-        if (!renderer || !renderer->alive() || !renderer->visible()) continue;
-        const MeshFilter* filter = renderer->object().get<MeshFilter>();
+    for (const MeshRenderer* renderer : renderers) {
+        const MeshFilter* filter = nullptr;
+        for (const auto& c : renderer->object().components()) {
+            if (c->alive() && kinds.of(*c) == DrawnKind::meshFilter) {
+                filter = static_cast<const MeshFilter*>(c.get());
+                break;
+            }
+        }
         if (!filter || !filter->mesh) continue;
         const Mesh& mesh = *filter->mesh;
         if (mesh.vertices().empty()) continue;
@@ -32,31 +45,34 @@ void DrawList::build(const Scene& scene, Vec3 eye, TextureNames& textures) {
         for (int s = 0; s < mesh.submeshCount(); ++s) {
             if (mesh.triangles(s).empty()) continue;
             const Material& m = renderer->materialFor(s);
-            Item item{
-                &filter->mesh,
-                s,
-                textures.id(m.texture),
-                m.color.a < 0.999f,
-                mirrored,
-                distance,
-                MeshInstance{model, normal, m.color, Vec4(m.emission, m.unlit ? 1.0f : 0.0f)}};
-            items_.push_back(item);
+            items_.push_back(Item{
+                &filter->mesh, s, textures.id(m.texture), m.color.a < 0.999f, mirrored, distance,
+                MeshInstance{model, normal, m.color, Vec4(m.emission, m.unlit ? 1.0f : 0.0f)}});
         }
     }
 
-    auto key = [](const Item& i) {
-        return std::tuple(i.mesh->get(), i.submesh, i.texture, i.mirrored);
-    };
-    auto opaqueEnd = std::stable_partition(items_.begin(), items_.end(),
-                                           [](const Item& i) { return !i.transparent; });
-    std::stable_sort(items_.begin(), opaqueEnd,
-                     [&](const Item& a, const Item& b) { return key(a) < key(b); });
-    std::stable_sort(opaqueEnd, items_.end(),
-                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Sorting indices keeps the frame free of allocations once the buffers have grown; the
+    // index breaks ties, so the order is the same every frame.
+    order_.resize(items_.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const Item& a = items_[x];
+        const Item& b = items_[y];
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.transparent) {
+            if (a.distance != b.distance) return a.distance > b.distance;
+            return x < y;
+        }
+        auto ka = std::tuple(a.mesh->get(), a.submesh, a.texture, a.mirrored, a.distance, x);
+        auto kb = std::tuple(b.mesh->get(), b.submesh, b.texture, b.mirrored, b.distance, y);
+        return ka < kb;
+    });
 
     instances_.clear();
     batches_.clear();
-    for (const Item& i : items_) {
+    for (std::uint32_t index : order_) {
+        const Item& i = items_[index];
         bool extend =
             !batches_.empty() && batches_.back().transparent == i.transparent &&
             batches_.back().mesh->get() == i.mesh->get() && batches_.back().submesh == i.submesh &&

@@ -14,6 +14,7 @@
 #include "platform/math.h"
 #include "platform/mesh.h"
 #include "platform/scene.h"
+#include "render/component_kinds.h"
 
 namespace sawline {
 
@@ -47,8 +48,12 @@ struct MeshBatch {
 
 class DrawList {
   public:
-    // Collects the scene's visible meshes. `eye` is the camera position, for the far-to-near
-    // order of see-through instances.
+    // Batches the given renderers' meshes. `eye` is the camera position: opaque instances go
+    // near to far within their batch (the depth test then spares hidden pixels), see-through
+    // ones far to near.
+    void build(const std::vector<const MeshRenderer*>& renderers, Vec3 eye, TextureNames& textures,
+               KindMemo& kinds);
+    // The same for every visible mesh renderer of the scene.
     void build(const Scene& scene, Vec3 eye, TextureNames& textures);
 
     const std::vector<MeshInstance>& instances() const { return instances_; }
@@ -65,6 +70,7 @@ class DrawList {
         MeshInstance instance;
     };
     std::vector<Item> items_;
+    std::vector<std::uint32_t> order_;
     std::vector<MeshInstance> instances_;
     std::vector<MeshBatch> batches_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/particles.h"
 #include "platform/trail.h"
+#include "render/component_kinds.h"
 #include "render/quad_batch.h"
 
 namespace sawline {
@@ -67,16 +68,21 @@ void appendParticles(const ParticleSystem& system, std::vector<ParticleInstance>
     }
 }
 
-void buildEffects(const Scene& scene, Vec3 eye, double now, EffectsGeometry& out) {
+void buildEffects(const std::vector<const TrailRenderer*>& trails,
+                  const std::vector<const ParticleSystem*>& particles, Vec3 eye, double now,
+                  EffectsGeometry& out) {
     out.clear();
-    for (const Component* c : scene.components()) {
-        if (!c->alive()) continue;
-        if (const auto* trail = dynamic_cast<const TrailRenderer*>(c)) {
-            if (trail->visible()) appendTrail(*trail, eye, now, out.ribbons);
-        } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
-            if (particles->visible()) appendParticles(*particles, out.particles);
-        }
-    }
+    for (const TrailRenderer* t : trails)
+        appendTrail(*t, eye, now, out.ribbons);
+    for (const ParticleSystem* p : particles)
+        appendParticles(*p, out.particles);
+}
+
+void buildEffects(const Scene& scene, Vec3 eye, double now, EffectsGeometry& out) {
+    KindMemo kinds;
+    SceneRenderers renderers;
+    renderers.collect(scene, kinds);
+    buildEffects(renderers.trails, renderers.particles, eye, now, out);
 }
 
 }  // namespace sawline

@@ -42,6 +42,10 @@ struct EffectsGeometry {
     }
 };
 
+// The given trails and particle systems.
+void buildEffects(const std::vector<const TrailRenderer*>& trails,
+                  const std::vector<const ParticleSystem*>& particles, Vec3 eye, double now,
+                  EffectsGeometry& out);
 // Every visible trail and particle system of the scene.
 void buildEffects(const Scene& scene, Vec3 eye, double now, EffectsGeometry& out);
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "render/component_kinds.h"
 #include "render/draw_list.h"
 #include "render/effects_geometry.h"
 #include "render/gl.h"
@@ -68,7 +69,7 @@ void setMatrix(GLint location, const Mat4& m) {
 
 struct FrameRenderer::Impl {
     std::unique_ptr<GlyphAtlas> atlas;
-    std::unique_ptr<ShaderProgram> mesh, sky, ribbon, particle, quad;
+    std::unique_ptr<ShaderProgram> meshPlain, meshTextured, ribbon, particle, quad;
 
     MeshCache meshes;
     TextureNames textureNames;
@@ -76,7 +77,6 @@ struct FrameRenderer::Impl {
     std::vector<Vec2> uvScales{Vec2(1.0f)};
     StreamBuffer instances;
 
-    GLuint emptyArray = 0;  // the sky's triangle needs no attributes
     GLuint ribbonArray = 0;
     StreamBuffer ribbonVertices;
     GLuint particleArray = 0;
@@ -86,6 +86,8 @@ struct FrameRenderer::Impl {
     StreamBuffer quadVertices;
     GLuint atlasTexture = 0;
 
+    KindMemo kinds;
+    SceneRenderers renderers;
     DrawList drawList;
     EffectsGeometry effects;
     TextCache texts;
@@ -99,8 +101,8 @@ struct FrameRenderer::Impl {
         GLuint buffers[] = {instances.id, ribbonVertices.id, particleCorners, particleInstances.id,
                             quadVertices.id};
         glDeleteBuffers(5, buffers);
-        GLuint arrays[] = {emptyArray, ribbonArray, particleArray, quadArray};
-        glDeleteVertexArrays(4, arrays);
+        GLuint arrays[] = {ribbonArray, particleArray, quadArray};
+        glDeleteVertexArrays(3, arrays);
         glDeleteTextures(1, &atlasTexture);
     }
 
@@ -143,15 +145,13 @@ struct FrameRenderer::Impl {
     }
 
     void setUp();
-    void drawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip,
-                    FrameStats& stats);
+    void uploadMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip);
+    void drawMeshes(bool transparent, FrameStats& stats);
     void drawEffects(const Mat4& viewProjection, const Camera& camera, FrameStats& stats);
     void drawQuads(const Mat4& projection, std::size_t first, std::size_t count, FrameStats& stats);
 };
 
 void FrameRenderer::Impl::setUp() {
-    glGenVertexArrays(1, &emptyArray);
-
     // Meshes: white at id 0.
     textures[0] = makeTexture(proceduralTexture(""));
     glGenBuffers(1, &instances.id);
@@ -228,30 +228,35 @@ void FrameRenderer::Impl::setUp() {
     glBindVertexArray(0);
 }
 
-void FrameRenderer::Impl::drawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip,
-                                     FrameStats& stats) {
+void FrameRenderer::Impl::uploadMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog,
+                                       float farClip) {
     const auto& list = drawList.instances();
-    if (list.empty()) return;
     instances.fill(GL_ARRAY_BUFFER, list.data(), list.size() * sizeof(MeshInstance));
-
-    glUseProgram(mesh->id());
-    setMatrix(mesh->uniform("uViewProjection"), viewProjection);
     const Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
-    glUniform3f(mesh->uniform("uLightDirection"), light.x, light.y, light.z);
-    glUniform3f(mesh->uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(mesh->uniform("uFogColor"), fog.x, fog.y, fog.z);
-    float fogEnd = std::min(farClip, 260.0f);
-    glUniform2f(mesh->uniform("uFogRange"), fogEnd * 0.35f, fogEnd);
-    glUniform1i(mesh->uniform("uTexture"), 0);
-    const GLint uvScale = mesh->uniform("uUvScale");
-    glActiveTexture(GL_TEXTURE0);
+    const float fogEnd = std::min(farClip, 260.0f);
+    for (ShaderProgram* p : {meshPlain.get(), meshTextured.get()}) {
+        glUseProgram(p->id());
+        setMatrix(p->uniform("uViewProjection"), viewProjection);
+        glUniform3f(p->uniform("uLightDirection"), light.x, light.y, light.z);
+        glUniform3f(p->uniform("uEye"), eye.x, eye.y, eye.z);
+        glUniform3f(p->uniform("uFogColor"), fog.x, fog.y, fog.z);
+        glUniform2f(p->uniform("uFogRange"), fogEnd * 0.35f, fogEnd);
+        glUniform1i(p->uniform("uTexture"), 0);
+    }
+}
 
+void FrameRenderer::Impl::drawMeshes(bool transparent, FrameStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    bool blending = false;
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glActiveTexture(GL_TEXTURE0);
     auto bindInstances = [&] {
         glBindBuffer(GL_ARRAY_BUFFER, instances.id);
         for (GLuint a = 3; a <= 11; ++a) {
@@ -259,25 +264,24 @@ void FrameRenderer::Impl::drawMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 
             glVertexAttribDivisor(a, 1);
         }
     };
+    const ShaderProgram* bound = nullptr;
     for (const MeshBatch& b : drawList.batches()) {
+        if (b.transparent != transparent) continue;
         GpuMesh& g = meshes.get(*b.mesh, bindInstances);
         if (static_cast<std::size_t>(b.submesh) >= g.submeshes.size()) continue;
         const GpuMesh::Range range = g.submeshes[static_cast<std::size_t>(b.submesh)];
         if (range.count == 0) continue;
-        if (b.transparent != blending) {
-            blending = b.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glDisable(GL_BLEND);
-            }
+        const ShaderProgram* program = b.texture ? meshTextured.get() : meshPlain.get();
+        if (program != bound) {
+            glUseProgram(program->id());
+            bound = program;
+        }
+        if (b.texture) {
+            glBindTexture(GL_TEXTURE_2D, texture(b.texture));
+            Vec2 scale = uvScales[static_cast<std::size_t>(b.texture)];
+            glUniform2f(program->uniform("uUvScale"), scale.x, scale.y);
         }
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glBindTexture(GL_TEXTURE_2D, texture(b.texture));
-        Vec2 scale = uvScales[static_cast<std::size_t>(b.texture)];
-        glUniform2f(uvScale, scale.x, scale.y);
         glBindVertexArray(g.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instances.id);
         pointInstances(b.first);
@@ -345,6 +349,12 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
                                                      std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->atlas = atlas ? std::move(atlas) : GlyphAtlas::shapesOnly();
+    const std::string version = "#version 330 core\n";
+    const std::string textured = version + "#define TEXTURED 1\n";
+    const std::string plainVertex = version + shaders::kMeshVertex;
+    const std::string plainFragment = version + shaders::kMeshFragment;
+    const std::string texturedVertex = textured + shaders::kMeshVertex;
+    const std::string texturedFragment = textured + shaders::kMeshFragment;
     struct Source {
         std::unique_ptr<ShaderProgram>& program;
         const char* name;
@@ -352,8 +362,8 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
         const char* fragment;
     };
     const Source sources[] = {
-        {impl->mesh, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
-        {impl->sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+        {impl->meshPlain, "mesh", plainVertex.c_str(), plainFragment.c_str()},
+        {impl->meshTextured, "textured mesh", texturedVertex.c_str(), texturedFragment.c_str()},
         {impl->ribbon, "trail", shaders::kRibbonVertex, shaders::kSoftFragment},
         {impl->particle, "particle", shaders::kParticleVertex, shaders::kSoftFragment},
         {impl->quad, "overlay", shaders::kQuadVertex, shaders::kQuadFragment},
@@ -378,15 +388,27 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
     FrameStats stats;
     const Viewport& vp = view.viewport;
 
-    // Bars around the picture, then the picture.
+    // The sky is the camera's clear colour, and the distance fades into it. (A gradient drawn
+    // over the picture costs the software rasteriser about 2 ms a frame at 720 x 1280; a clear
+    // of the whole framebuffer next to nothing.) Bars around the picture are near black.
+    const Vec3 bars{0.02f, 0.02f, 0.03f};
+    const Vec3 sky =
+        view.camera ? glm::clamp(Vec3(view.camera->clearColor), Vec3(0.0f), Vec3(1.0f)) : bars;
+    const bool whole = vp.x == 0 && vp.y == 0 && vp.width == view.drawableWidth &&
+                       vp.height == view.drawableHeight;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, view.drawableWidth, view.drawableHeight);
-    glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
     glDepthMask(GL_TRUE);
+    Vec3 first = whole ? sky : bars;
+    glClearColor(first.x, first.y, first.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
+    if (!whole) {
+        glClearColor(sky.x, sky.y, sky.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!view.scene) {
         glDisable(GL_SCISSOR_TEST);
         return stats;
@@ -394,7 +416,7 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
 
     // The 2D geometry first: laying labels out may add glyphs that the atlas must upload.
     if (r.atlas->full()) r.atlas->clearGlyphs();
-    OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.screen, r.world);
+    OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.kinds, r.screen, r.world);
     stats.overlayImages = counts.images;
     stats.overlayTexts = counts.texts;
     stats.worldLabels = counts.worldLabels;
@@ -426,24 +448,14 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
         float aspect = static_cast<float>(vp.width) / static_cast<float>(std::max(vp.height, 1));
         Mat4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
         Vec3 eye = camera.transform().position();
-        Vec3 clear = glm::clamp(Vec3(camera.clearColor), Vec3(0.0f), Vec3(1.0f));
-        Vec3 horizon = glm::mix(clear, Vec3(1.0f), 0.3f);
-        Vec3 zenith = glm::clamp(clear * Vec3(0.72f, 0.82f, 1.0f), Vec3(0.0f), Vec3(1.0f));
 
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glUseProgram(r.sky->id());
-        glUniform3f(r.sky->uniform("uHorizon"), horizon.x, horizon.y, horizon.z);
-        glUniform3f(r.sky->uniform("uZenith"), zenith.x, zenith.y, zenith.z);
-        glBindVertexArray(r.emptyArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        glDepthMask(GL_TRUE);
+        r.renderers.collect(*view.scene, r.kinds);
+        r.drawList.build(r.renderers.meshes, eye, r.textureNames, r.kinds);
+        r.uploadMeshes(viewProjection, eye, sky, camera.farClip);
+        r.drawMeshes(false, stats);
 
-        r.drawList.build(*view.scene, eye, r.textureNames);
-        r.drawMeshes(viewProjection, eye, horizon, camera.farClip, stats);
-        buildEffects(*view.scene, eye, view.gameTime, r.effects);
+        r.drawMeshes(true, stats);
+        buildEffects(r.renderers.trails, r.renderers.particles, eye, view.gameTime, r.effects);
         r.drawEffects(viewProjection, camera, stats);
 
         glEnable(GL_DEPTH_TEST);

@@ -1,7 +1,7 @@
 #pragma once
-// Draws one frame of a scene with OpenGL 3.3: the sky, the meshes (instanced), trails and
-// particles, world-space labels, then the screen-space overlay. It reads the scene and changes
-// nothing in it.
+// Draws one frame of a scene with OpenGL 3.3: the meshes (instanced) against the camera's clear
+// colour, trails and particles, world-space labels, then the screen-space overlay. It reads the
+// scene and changes nothing in it.
 //
 // Order within a frame: opaque meshes grouped by mesh; see-through meshes far to near (they
 // write depth, so labels behind a near gate panel stay hidden); trails and particles; labels;

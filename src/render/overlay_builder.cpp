@@ -10,6 +10,7 @@ namespace {
 struct Walk {
     GlyphAtlas& atlas;
     TextCache& cache;
+    KindMemo& kinds;
     QuadBatch& screen;
     QuadBatch& world;
     OverlayCounts counts;
@@ -34,17 +35,25 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     const Canvas* canvas = nullptr;
     for (const auto& c : o.components()) {
         if (!c->alive()) continue;
-        Component* p = c.get();
-        if (auto* i = dynamic_cast<const Image*>(p)) {
-            if (!image) image = i;
-        } else if (auto* t = dynamic_cast<const Text*>(p)) {
-            if (!text) text = t;
-        } else if (auto* r = dynamic_cast<const RectTransform*>(p)) {
-            if (!rect) rect = r;
-        } else if (auto* b = dynamic_cast<const Button*>(p)) {
-            if (!button) button = b;
-        } else if (auto* cv = dynamic_cast<const Canvas*>(p)) {
-            if (!canvas) canvas = cv;
+        const Component* p = c.get();
+        switch (w.kinds.of(*p)) {
+            case DrawnKind::image:
+                if (!image) image = static_cast<const Image*>(p);
+                break;
+            case DrawnKind::text:
+                if (!text) text = static_cast<const Text*>(p);
+                break;
+            case DrawnKind::rectTransform:
+                if (!rect) rect = static_cast<const RectTransform*>(p);
+                break;
+            case DrawnKind::button:
+                if (!button) button = static_cast<const Button*>(p);
+                break;
+            case DrawnKind::canvas:
+                if (!canvas) canvas = static_cast<const Canvas*>(p);
+                break;
+            default:
+                break;
         }
     }
     if (canvas) {
@@ -89,11 +98,11 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
 
 }  // namespace
 
-OverlayCounts buildOverlay(const Scene& scene, GlyphAtlas& atlas, TextCache& cache,
+OverlayCounts buildOverlay(const Scene& scene, GlyphAtlas& atlas, TextCache& cache, KindMemo& kinds,
                            QuadBatch& screen, QuadBatch& world) {
     screen.clear();
     world.clear();
-    Walk w{atlas, cache, screen, world, {}};
+    Walk w{atlas, cache, kinds, screen, world, {}};
     for (const Object* root : scene.roots())
         visit(w, *root, false, false, Vec4(1.0f));
     cache.endFrame();

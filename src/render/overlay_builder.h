@@ -7,6 +7,7 @@
 //    read from -z), 0.01 world units per font pixel times the object's world scale.
 
 #include "platform/scene.h"
+#include "render/component_kinds.h"
 #include "render/quad_batch.h"
 #include "render/text_cache.h"
 
@@ -25,7 +26,7 @@ inline constexpr float kLabelOutline = 0.19f;
 
 // Clears both batches and fills `screen` (screen pixels, origin bottom-left) and `world`
 // (world units).
-OverlayCounts buildOverlay(const Scene& scene, GlyphAtlas& atlas, TextCache& cache,
+OverlayCounts buildOverlay(const Scene& scene, GlyphAtlas& atlas, TextCache& cache, KindMemo& kinds,
                            QuadBatch& screen, QuadBatch& world);
 
 // The colour multiplied into a button that is not interactable and into its children.

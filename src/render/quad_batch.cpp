@@ -8,7 +8,7 @@ namespace sawline {
 std::uint32_t packColor(Vec4 color) {
     auto channel = [](float v) {
         float c = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-        return static_cast<std::uint32_t>(std::lround(c * 255.0f));
+        return static_cast<std::uint32_t>(c * 255.0f + 0.5f);
     };
     return channel(color.r) | (channel(color.g) << 8) | (channel(color.b) << 16) |
            (channel(color.a) << 24);

@@ -2,7 +2,7 @@
 
 namespace sawline::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -17,11 +17,14 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProjection;
 uniform vec2 uUvScale;
+uniform vec3 uEye;
+uniform vec2 uFogRange;  // start, end (world units from the eye)
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
+out float vFog;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -29,57 +32,47 @@ void main() {
     vUv = aUv * uUvScale;
     vColor = iColor;
     vEmission = iEmission;
+    float f = clamp((distance(uEye, world.xyz) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vFog = f * f;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// Per pixel: one light, two ambients and a highlight; the texture fetch only where a material
+// names a texture (the program is built twice, with and without TEXTURED).
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
+in float vFog;
 uniform sampler2D uTexture;
 uniform vec3 uLightDirection;  // toward the light
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;        // start, end (world units from the eye)
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 albedo = vColor * texture(uTexture, vUv);
+#else
+    vec4 albedo = vColor;
+#endif
     float len = length(vNormal);
     vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
     if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uLightDirection), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.28, 0.32), vec3(0.52, 0.58, 0.68), 0.5 + 0.5 * n.y);
-    vec3 halfway = normalize(uLightDirection + toEye);
-    float highlight = pow(max(dot(n, halfway), 0.0), 48.0) * 0.22;
-    vec3 lit = albedo.rgb * (ambient + diffuse * vec3(0.78, 0.75, 0.68)) + highlight;
+    vec3 halfway = normalize(uLightDirection + normalize(uEye - vWorld));
+    float h = max(dot(n, halfway), 0.0);
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;
+    h *= h;  // h^32
+    vec3 lit = albedo.rgb * (ambient + diffuse * vec3(0.78, 0.75, 0.68)) + h * 0.22;
     vec3 color = mix(lit, albedo.rgb, vEmission.a) + vEmission.rgb;
-    float fog = clamp((distance(uEye, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    color = mix(color, uFogColor, fog * fog);
-    fragColor = vec4(color, albedo.a);
-}
-)";
-
-const char* const kSkyVertex = R"(#version 330 core
-out float vHeight;
-void main() {
-    // One triangle covering the viewport.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vHeight = p.y;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 330 core
-in float vHeight;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 1.0, vHeight)), 1.0);
+    fragColor = vec4(mix(color, uFogColor, vFog), albedo.a);
 }
 )";
 

@@ -4,13 +4,10 @@
 namespace sawline::shaders {
 
 // Lit meshes, instanced: a directional light, sky and ground ambient, a soft highlight, and
-// distance fog toward the sky colour. Unlit instances show their colour as it is.
+// distance fog toward the sky colour. Unlit instances show their colour as it is. These two
+// come without their #version line: the renderer puts it (and TEXTURED or not) in front.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-
-// The sky behind everything: a vertical gradient over the whole viewport.
-extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
 
 // Trails (ribbons) and particles (instanced camera-facing quads), with soft round edges.
 extern const char* const kRibbonVertex;

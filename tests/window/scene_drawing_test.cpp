@@ -163,10 +163,11 @@ class Overlay : public ::testing::Test {
         ASSERT_TRUE(atlas) << error;
     }
     OverlayCounts build(TestWorld& world) {
-        return buildOverlay(world.scene(), *atlas, cache, screen, worldLabels);
+        return buildOverlay(world.scene(), *atlas, cache, kinds, screen, worldLabels);
     }
     std::unique_ptr<GlyphAtlas> atlas;
     TextCache cache;
+    KindMemo kinds;
     QuadBatch screen, worldLabels;
 };
 
