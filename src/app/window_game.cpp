@@ -271,7 +271,8 @@ WindowResult runWindow(const WindowOptions& o) {
     double seconds = std::chrono::duration<double>(WallClock::now() - started).count();
 
     if (o.stats) {
-        nlohmann::json s = stats.summary(seconds);
+        nlohmann::json s = stats.summary();
+        s["seconds"] = seconds;
         s["scene"] = runtime.scene() ? runtime.scene()->name() : "";
         s["size"] = {mapping.viewport.width, mapping.viewport.height};
         s["renderer"] = glDescription();

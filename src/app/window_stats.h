@@ -16,14 +16,19 @@ struct FrameTiming {
     int drawCalls = 0;
 };
 
+// The first frames compile the rasteriser's shaders and fill the glyph atlas; they are left out
+// of the figures (all but the first when a run is short).
+inline constexpr std::size_t kWarmupFrames = 30;
+
 class FrameStatsLog {
   public:
     void add(const FrameTiming& t) { frames_.push_back(t); }
     std::size_t size() const { return frames_.size(); }
 
-    // Means and 95th percentiles, frames per second over `seconds` of wall-clock time, and the
-    // rate the work alone would allow (1000 / (simulation + render + present)).
-    nlohmann::json summary(double seconds) const;
+    // Over the frames after the warm-up: mean, median, 95th percentile and maximum of each
+    // time, frames per second (1000 / mean frameMs) and the rate the work alone would allow
+    // (1000 / mean of simulation + render + present).
+    nlohmann::json summary() const;
 
   private:
     std::vector<FrameTiming> frames_;

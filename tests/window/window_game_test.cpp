@@ -146,8 +146,8 @@ TEST(WindowGame, StartScreenShowsTheLevelTheStartPanelAndTheShop) {
     Picture p = play(dir, 3, "start");
     ASSERT_EQ(p.width, 720);
     EXPECT_GT(p.distinctColours(), 40) << "the picture is blank or flat";
-    // The runner near the bottom middle.
-    EXPECT_GT(p.count(120, 500, 600, 1000, runnerOrange), 500);
+    // The runner (orange body, under the camera's eye) in the lower middle.
+    EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
     // "TAP TO START": white letters with a dark outline in the start panel's text box.
     EXPECT_GT(p.count(60, 490, 660, 590, white), 800);
     EXPECT_GT(p.count(60, 490, 660, 590, outline), 300);
@@ -165,7 +165,7 @@ TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
     Picture p = play(dir, 150, "playing");
     ASSERT_EQ(p.width, 720);
     EXPECT_GT(p.distinctColours(), 40);
-    EXPECT_GT(p.count(120, 500, 600, 1000, runnerOrange), 500);
+    EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
     // The caption "关卡 1": strokes of white in a dark outline, in its box at the top.
     EXPECT_GT(p.count(250, 45, 470, 115, white), 400);
     EXPECT_GT(p.count(250, 45, 470, 115, outline), 250);
@@ -208,6 +208,7 @@ TEST(WindowGame, PlaysOnWithoutItsFontAndWithoutADisplayRunsHeadless) {
     EXPECT_NE(r.err.find("/nonexistent/font.ttc"), std::string::npos) << r.err;
     EXPECT_EQ(Picture::load(shot).width, 360);
     EXPECT_NE(r.out.find("\"drawCallsPerFrame\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"audio\":\"dummy\""), std::string::npos) << r.out;  // the device opened
 
     // With no display the same command plays headless and prints the summary.
     r = run({"run", "--frames", "3"}, dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");

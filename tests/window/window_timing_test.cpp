@@ -43,20 +43,30 @@ TEST(FramePacer, KeepsASteadyBeatAndDoesNotHurryAfterALongFrame) {
     EXPECT_EQ(pacer.nextFrameAt(t + 1s), t + 1s);  // already late: go now
 }
 
-TEST(FrameStatsLog, SummarisesWhereTheTimeWent) {
+TEST(FrameStatsLog, SummarisesWhereTheTimeWentAfterTheWarmUp) {
     FrameStatsLog log;
+    // Warm-up frames compiling shaders: slow, and left out.
+    for (std::size_t i = 0; i < kWarmupFrames; ++i)
+        log.add({50.0, 300.0, 5.0, 400.0, 3});
     for (int i = 1; i <= 100; ++i)
-        log.add({1.0, static_cast<double>(i) / 10.0, 0.5, 16.0, 8});
-    nlohmann::json s = log.summary(2.0);
-    EXPECT_EQ(s["frames"], 100);
+        log.add({1.0, static_cast<double>(i) / 10.0, 0.5, 20.0, 8});
+    nlohmann::json s = log.summary();
+    EXPECT_EQ(s["frames"], 130);
+    EXPECT_EQ(s["measuredFrames"], 100);
     EXPECT_DOUBLE_EQ(s["fps"].get<double>(), 50.0);
     EXPECT_DOUBLE_EQ(s["drawCallsPerFrame"].get<double>(), 8.0);
     EXPECT_DOUBLE_EQ(s["renderMs"]["mean"].get<double>(), 5.05);
+    EXPECT_DOUBLE_EQ(s["renderMs"]["p50"].get<double>(), 5.1);
     EXPECT_DOUBLE_EQ(s["renderMs"]["p95"].get<double>(), 9.6);
     EXPECT_DOUBLE_EQ(s["renderMs"]["max"].get<double>(), 10.0);
     EXPECT_DOUBLE_EQ(s["workMs"]["mean"].get<double>(), 6.55);
     EXPECT_NEAR(s["workFps"].get<double>(), 1000.0 / 6.55, 1e-9);
-    EXPECT_EQ(FrameStatsLog().summary(0.0)["fps"], 0.0);
+    // A short run keeps all but its first frame; an empty one reports zeros.
+    FrameStatsLog brief;
+    brief.add({0.0, 0.0, 0.0, 100.0, 1});
+    brief.add({0.0, 0.0, 0.0, 10.0, 1});
+    EXPECT_DOUBLE_EQ(brief.summary()["fps"].get<double>(), 100.0);
+    EXPECT_EQ(FrameStatsLog().summary()["fps"], 0.0);
 }
 
 }  // namespace
