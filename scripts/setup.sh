@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Sawline needs.
 # Safe to run again: packages already present are skipped.
+#
+# The window game and its tests need no GPU: Mesa's software renderer (llvmpipe, in
+# libgl1-mesa-dri) draws through EGL (libegl-mesa0) under SDL's offscreen driver, or through GLX
+# (libglx-mesa0) under Xvfb. Text needs the CJK font fonts-wqy-microhei.
 set -euo pipefail
 
 packages=(
@@ -9,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev
     libsdl2-dev libgl-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
+    libegl-mesa0 libglx-mesa0
     libstb-dev fonts-wqy-microhei
     xvfb xauth
 )
