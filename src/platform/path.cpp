@@ -102,6 +102,18 @@ void PathAnchor::place() {
     transform().setPositionAndRotation(p->pointAtDistance(distance) + r * offset, r);
 }
 
+void PathSceneTool::TriggerUpdate() {
+    PathUpdated();
+    builtFrom_ = pathCreator.get();
+    builtVersion_ = builtFrom_ ? builtFrom_->version() : 0;
+}
+
+void PathSceneTool::onFrame() {
+    if (!autoUpdate) return;
+    const RoadPath* path = pathCreator.get();
+    if (path && (path != builtFrom_ || path->version() != builtVersion_)) TriggerUpdate();
+}
+
 namespace {
 void checkRoadPath(const RoadPath& p, const SceneCheck& ctx) {
     for (const Vec3& a : p.anchors) {

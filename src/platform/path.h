@@ -97,16 +97,25 @@ public:
     void place();
 };
 
-// Base of scene tools built from a road's path: `TriggerUpdate` runs `PathUpdated`.
+// Base of scene tools built from a road's path: `TriggerUpdate` runs `PathUpdated`. With
+// `autoUpdate` the tool also rebuilds by itself whenever its path changes, the first time when
+// the scene starts (nothing built in a level tool is saved in scene data, so a road's mesh is
+// built as its level loads).
 class PathSceneTool : public Component {
 public:
     Ref<RoadPath> pathCreator;
     bool autoUpdate = true;
 
-    void TriggerUpdate() { PathUpdated(); }
+    void onFrame() override;
+
+    void TriggerUpdate();
 
 protected:
     virtual void PathUpdated() = 0;
+
+private:
+    const RoadPath* builtFrom_ = nullptr;
+    std::uint64_t builtVersion_ = 0;
 };
 
 }  // namespace sawline
