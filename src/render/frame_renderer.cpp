@@ -248,8 +248,7 @@ void FrameRenderer::Impl::uploadMeshes(const Mat4& viewProjection, Vec3 eye, Vec
 void FrameRenderer::Impl::drawMeshes(bool transparent, FrameStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -281,7 +280,14 @@ void FrameRenderer::Impl::drawMeshes(bool transparent, FrameStats& stats) {
             Vec2 scale = uvScales[static_cast<std::size_t>(b.texture)];
             glUniform2f(program->uniform("uUvScale"), scale.x, scale.y);
         }
+        // A mirrored instance turns its winding around, so the front is the other way too.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (g.cull == FaceCull::none) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(g.cull == FaceCull::back ? GL_BACK : GL_FRONT);
+        }
         glBindVertexArray(g.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instances.id);
         pointInstances(b.first);

@@ -5,8 +5,9 @@
 //
 // Order within a frame: opaque meshes grouped by mesh; see-through meshes far to near (they
 // write depth, so labels behind a near gate panel stay hidden); trails and particles; labels;
-// the overlay in hierarchy order. Culling keeps the faces wound clockwise as seen, the game's
-// mesh convention.
+// the overlay in hierarchy order. Faces are lit on the side that shows, so a mesh wound either
+// way round (the generated spheres, cylinders and capsules are wound opposite to the cube)
+// looks right; closed meshes skip the faces turned away (see cullFor), open ones show both.
 
 #include <cstdint>
 #include <memory>

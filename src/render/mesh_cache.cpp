@@ -1,5 +1,7 @@
 #include "render/mesh_cache.h"
 
+#include <cmath>
+
 namespace sawline {
 
 namespace {
@@ -11,6 +13,24 @@ struct PackedVertex {
 };
 
 }  // namespace
+
+FaceCull cullFor(const Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    const Vec3 centre = mesh.bounds().center;
+    double volume = 0.0;  // six times the signed volume
+    for (int s = 0; s < mesh.submeshCount(); ++s) {
+        const auto& t = mesh.triangles(s);
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            if (t[i] >= v.size() || t[i + 1] >= v.size() || t[i + 2] >= v.size()) continue;
+            Vec3 a = v[t[i]] - centre, b = v[t[i + 1]] - centre, c = v[t[i + 2]] - centre;
+            volume += static_cast<double>(glm::dot(a, glm::cross(b - a, c - a)));
+        }
+    }
+    Vec3 size = mesh.bounds().extents * 2.0f;
+    double box = static_cast<double>(size.x) * size.y * size.z;
+    if (!(box > 0.0) || std::abs(volume) / 6.0 < box / 3.0) return FaceCull::none;
+    return volume > 0.0 ? FaceCull::back : FaceCull::front;
+}
 
 MeshCache::~MeshCache() {
     for (auto& [mesh, g] : entries_)
@@ -70,6 +90,7 @@ void MeshCache::upload(GpuMesh& g, const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
+    g.cull = cullFor(mesh);
     g.version = mesh.version();
 }
 

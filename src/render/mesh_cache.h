@@ -14,6 +14,16 @@
 
 namespace sawline {
 
+// Which faces of a mesh may be skipped: for a closed mesh the ones facing away (wound either way
+// round), for an open one (a plane, a road strip) none.
+enum class FaceCull { none, back, front };
+
+// How a mesh is wound, from its signed volume about its centre: clockwise as seen from outside
+// (the cube's convention) culls the back faces; the other way round (the lathe-made primitives)
+// culls the front ones; a mesh enclosing under a third of its bounds (a plane, a strip) is
+// taken as open and shows both sides.
+FaceCull cullFor(const Mesh& mesh);
+
 struct GpuMesh {
     struct Range {
         std::uint32_t offset = 0;  // first index
@@ -23,6 +33,7 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     std::vector<Range> submeshes;
+    FaceCull cull = FaceCull::none;
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> owner;
 };

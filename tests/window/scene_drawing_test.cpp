@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "render/draw_list.h"
 #include "render/effects_geometry.h"
+#include "render/mesh_cache.h"
 #include "render/overlay_builder.h"
 #include "support/test_world.h"
 
@@ -86,6 +87,29 @@ TEST(DrawList, LeavesOutWhatIsNotShownAndSortsSeeThroughFarToNear) {
     EXPECT_EQ(list.instances()[b[3].first].color, Vec4(0, 0, 1, 0.5));  // far first
     EXPECT_EQ(list.instances()[b[3].first + 1].color, Vec4(1, 0, 0, 0.5));
     EXPECT_EQ(textures.names(), std::vector<std::string>{"road_stripes"});
+}
+
+TEST(FaceCulling, ClosedMeshesSkipTheirHiddenSideWhicheverWayTheyAreWound) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        FaceCull expected;
+    } cases[] = {
+        {"cube", Mesh::cube(), FaceCull::back},
+        {"sphere", Mesh::sphere(), FaceCull::front},
+        {"cylinder", Mesh::cylinder(), FaceCull::front},
+        {"capsule", Mesh::capsule(), FaceCull::front},
+        {"plane", Mesh::plane(), FaceCull::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cullFor(*c.mesh), c.expected) << c.name;
+    // The cube wound the other way round culls the other side.
+    auto flipped = Mesh::cube();
+    std::vector<std::uint32_t> t = flipped->triangles(0);
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+        std::swap(t[i + 1], t[i + 2]);
+    flipped->setTriangles(t);
+    EXPECT_EQ(cullFor(*flipped), FaceCull::front);
 }
 
 TEST(Effects, TrailRibbonFacesTheCameraAndNarrowsWithAge) {
