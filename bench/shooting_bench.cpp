@@ -78,7 +78,6 @@ void BM_BundledLevelFrame(benchmark::State& state) {
     world.rt().setInputSource(&held);
     world.frames(2);
     world.rt().click("/UI/StartPanel");
-    world.frames(60);
     long long allocations = 0;
     for (auto _ : state) {
         long long a0 = g_allocations.load();
@@ -90,7 +89,8 @@ void BM_BundledLevelFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BundledLevelFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+// The level from the start tap to the finish gate: about 2,600 frames.
+BENCHMARK(BM_BundledLevelFrame)->Iterations(2600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sawline

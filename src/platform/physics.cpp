@@ -731,6 +731,14 @@ struct PhysicsWorld::Impl {
                     }
                     if (e.inWorld) world->updateSingleAabb(e.rigid);
                 }
+                // A kinematic body that stayed put sleeps like a static collider (the pieces of
+                // a block, a gate's covers): the world neither steps it nor refreshes its box.
+                if (e.kinematic) {
+                    bool changed = moved || relayered || e.fresh;
+                    e.rigid->forceActivationState(changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                    e.fresh = false;
+                    if (changed && !moved) wakeTouching(e);
+                }
                 continue;
             }
             if (moved) {
@@ -748,6 +756,17 @@ struct PhysicsWorld::Impl {
             }
         }
         if (staticMoved) wakeBodiesOnMovedStatics();
+    }
+
+    // Dynamic bodies resting on `e` look at their pairs again.
+    void wakeTouching(const Entity& e) {
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            Entity* a = entityOf(m->getBody0());
+            Entity* b = entityOf(m->getBody1());
+            if (a == &e && b && b->dynamic()) b->rigid->activate(true);
+            if (b == &e && a && a->dynamic()) a->rigid->activate(true);
+        }
     }
 
     void wakeBodiesOnMovedStatics() {

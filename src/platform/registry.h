@@ -55,6 +55,9 @@ public:
     const std::string& name() const { return name_; }
     std::type_index cppType() const { return cppType_; }
     bool isAbstract() const { return factory_ == nullptr; }
+    // Whether the type (or a base other than Component) has its own onFrame: the scene only
+    // calls onFrame on those.
+    bool hasFrame() const { return hasFrame_; }
     std::unique_ptr<Component> create() const;
 
     // Own fields after the base type's, in declaration order.
@@ -76,6 +79,7 @@ private:
     std::string name_;
     std::type_index cppType_;
     std::unique_ptr<Component> (*factory_)() = nullptr;
+    bool hasFrame_ = true;
     const TypeInfo* base_ = nullptr;
     std::vector<std::unique_ptr<FieldBase>> ownFields_;
     std::vector<const FieldBase*> fields_;
@@ -223,6 +227,8 @@ template <class C>
 TypeBuilder<C> Registry::add(std::string name) {
     static_assert(std::is_base_of_v<Component, C>);
     TypeInfo& info = insert(std::move(name), std::type_index(typeid(C)));
+    // &C::onFrame names the class that last declared it: Component's own means "does nothing".
+    info.hasFrame_ = !std::is_same_v<decltype(&C::onFrame), void (Component::*)()>;
     // Types that cannot be created with no arguments (abstract, or a protected constructor)
     // are registered as bases: scene data cannot create them.
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {

@@ -182,6 +182,7 @@ Object* Scene::findPath(std::string_view path) const {
 void Scene::registerComponent(Component& c) {
     if (c.object_->template_) return;
     components_.push_back(&c);
+    if (!c.type_ || c.type_->hasFrame()) frameComponents_.push_back(&c);
     if (started_ && !building_ && c.object_->activeInHierarchy_) activate(c);
 }
 
@@ -274,9 +275,9 @@ void Scene::runBegin() {
 }
 
 void Scene::runFrame() {
-    std::size_t n = components_.size();
+    std::size_t n = frameComponents_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = frameComponents_[i];
         if (c->effectiveEnabled_ && c->begun_) c->onFrame();
     }
 }
@@ -285,6 +286,7 @@ void Scene::endFrame() {
     if (!sweepNeeded_) return;
     sweepNeeded_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
+    std::erase_if(frameComponents_, [](Component* c) { return !c->alive(); });
     std::erase_if(beginQueue_, [](Component* c) { return !c->alive(); });
     for (const auto& o : graveyard_) {
         for (const auto& c : o->components_) c->onRelease();
@@ -305,6 +307,7 @@ void Scene::unload() {
     for (Component* c : components_) runtime_.scheduler().stopRoutines(*c);
     beginQueue_.clear();
     components_.clear();
+    frameComponents_.clear();
     roots_.clear();
     graveyard_.clear();
     objects_.clear();

@@ -90,6 +90,7 @@ private:
     std::unordered_map<std::string, Object*> templateRoots_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> frameComponents_;  // the ones with an onFrame, creation order
     std::vector<Component*> beginQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     bool started_ = false;
