@@ -33,6 +33,13 @@ void Player::onDisabled() {
     GameManager::OnGameLose.unsubscribe<&Player::OnLose>(this);
 }
 
+void Player::onFrame() {
+    if (!scoreByDistance) return;
+    Object* carrier = object().parent();
+    if (auto* follower = carrier ? carrier->get<RoadFollower>() : nullptr)
+        highScoreValue = follower->travelledDistance;
+}
+
 void Player::onContactEnter(Object& other) {
     if (other.get<ColletableController>()) Collect(other);
     if (const auto* road = other.get<BonusRoadController>()) {

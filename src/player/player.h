@@ -16,8 +16,13 @@ class Player : public Singleton<Player> {
     int currentLevel = 0;           // compared with a bonus road's needed level
     float highScoreValue = 0.0f;    // this run's score, compared with the stored best
     Ref<AudioSource> collectSound;  // played on each collectable
+    // When set, the run's score is the distance run along the road so far (the carrier's
+    // follower), so a better best means a run that got further; otherwise the score keeps its
+    // scene value.
+    bool scoreByDistance = false;
 
     void onEnabled() override;
+    void onFrame() override;
     void onDisabled() override;
     void onContactEnter(Object& other) override;
 

@@ -22,6 +22,7 @@ void registerAvatar(Registry& r) {
         .field("currentLevel", &Player::currentLevel)
         .field("highScoreValue", &Player::highScoreValue)
         .field("collectSound", &Player::collectSound)
+        .field("scoreByDistance", &Player::scoreByDistance)
         .check(&checkPlayer);
     r.add<PlayerAnimationController>("PlayerAnimationController")
         .field("playerAnimator", &PlayerAnimationController::playerAnimator);

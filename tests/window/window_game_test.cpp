@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,6 +123,9 @@ bool outline(int r, int g, int b) {
 bool runnerOrange(int r, int g, int b) {
     return r > 170 && g > 60 && g < 170 && b < 100;
 }
+bool asphalt(int r, int g, int b) {
+    return r > 60 && r < 130 && g > 60 && g < 130 && b >= r && b < 150 && std::abs(r - g) < 15;
+}
 bool shopBlue(int r, int g, int b) {
     return r < 80 && g > 90 && g < 170 && b > 190;
 }
@@ -146,8 +150,9 @@ TEST(WindowGame, StartScreenShowsTheLevelTheStartPanelAndTheShop) {
     Picture p = play(dir, 3, "start");
     ASSERT_EQ(p.width, 720);
     EXPECT_GT(p.distinctColours(), 40) << "the picture is blank or flat";
-    // The runner (orange body, under the camera's eye) in the lower middle.
+    // The runner (orange body, under the camera's eye) in the lower middle, on the road.
     EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
+    EXPECT_GT(p.count(60, 640, 260, 800, asphalt), 16000);
     // "TAP TO START": white letters with a dark outline in the start panel's text box.
     EXPECT_GT(p.count(60, 490, 660, 590, white), 800);
     EXPECT_GT(p.count(60, 490, 660, 590, outline), 300);
@@ -156,8 +161,9 @@ TEST(WindowGame, StartScreenShowsTheLevelTheStartPanelAndTheShop) {
         EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1200, shopBlue), 8000) << centre;
         EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1100, white), 150) << centre;
     }
-    // No level caption yet: the main panel shows when the game starts.
-    EXPECT_LT(p.count(250, 45, 470, 115, outline), 150);
+    // No level caption yet: the main panel shows when the game starts. (The far road and its
+    // gates sit behind the caption's box, so its white strokes tell, not the dark outline.)
+    EXPECT_LT(p.count(250, 45, 470, 115, white), 150);
 }
 
 TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
@@ -166,6 +172,7 @@ TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
     ASSERT_EQ(p.width, 720);
     EXPECT_GT(p.distinctColours(), 40);
     EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
+    EXPECT_GT(p.count(60, 640, 260, 800, asphalt), 16000);
     // The caption "关卡 1": strokes of white in a dark outline, in its box at the top.
     EXPECT_GT(p.count(250, 45, 470, 115, white), 400);
     EXPECT_GT(p.count(250, 45, 470, 115, outline), 250);
