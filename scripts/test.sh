@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 preset="${SAWLINE_PRESET:-default}"
 ./scripts/setup.sh
 cmake --preset "$preset"
-cmake --build --preset "$preset"
+cmake --build --preset "$preset" --parallel "$(nproc)"
 ctest --preset "$preset"

@@ -118,8 +118,12 @@ int runCli(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::Success& e) {
         return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // A bad flag is bad input like any other: one line, exit code 1.
+        std::cerr << "sawline: " << e.what() << "\n";
+        return 1;
     }
 
     if (validateCmd->parsed()) return validate(scenes, content);

@@ -195,6 +195,10 @@ TEST(WindowGame, FlagErrorsAreOneLine) {
          "SDL_VIDEODRIVER=nosuchdriver",
          "cannot open a window"},
         {{"run", "--window", "--scene", "nosuchscene", "--frames", "2"}, kOffscreen, "nosuchscene"},
+        {{"run", "--headless", "--frames", "abc"}, "", "--frames"},
+        {{"roadgen", "--scene", "roadgen_demo", "--object", "/Road", "--generator", "bogus"},
+         "",
+         "--generator"},
     };
     for (const Case& c : cases) {
         Exec r = run(c.args, dir, c.env);
