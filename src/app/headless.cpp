@@ -114,7 +114,8 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
             break;
         }
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     json summary;
     summary["frames"] = frames;
@@ -124,7 +125,8 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     StateManager* state = scene ? StateManager::Instance(*scene) : nullptr;
     summary["gameState"] = state ? json(Codec<GameState>::dump(state->gameState)) : json(nullptr);
     json reports = json::array();
-    for (const auto& r : runtime.analytics().reports()) reports.push_back(toJson(r));
+    for (const auto& r : runtime.analytics().reports())
+        reports.push_back(toJson(r));
     summary["analytics"] = std::move(reports);
     summary["store"] = storeSummary(runtime.store());
     summary["logLines"] = runtime.log().count();

@@ -23,8 +23,10 @@ float number(const json& v, const std::string& name, std::size_t line, const cha
 
 TouchPhase phaseOf(const json& v, const std::string& name, std::size_t line) {
     static const std::pair<const char*, TouchPhase> phases[] = {
-        {"began", TouchPhase::began},     {"moved", TouchPhase::moved},
-        {"stationary", TouchPhase::stationary}, {"ended", TouchPhase::ended},
+        {"began", TouchPhase::began},
+        {"moved", TouchPhase::moved},
+        {"stationary", TouchPhase::stationary},
+        {"ended", TouchPhase::ended},
         {"cancelled", TouchPhase::cancelled}};
     if (v.is_string()) {
         for (const auto& [label, phase] : phases) {
@@ -38,7 +40,8 @@ void onlyKeys(const json& j, std::initializer_list<const char*> keys, const std:
               std::size_t line, const char* what) {
     for (const auto& [k, v] : j.items()) {
         bool known = false;
-        for (const char* key : keys) known = known || k == key;
+        for (const char* key : keys)
+            known = known || k == key;
         if (!known) bad(name, line, "unknown key \"" + k + "\" in " + what);
     }
 }
@@ -74,12 +77,14 @@ InputScript InputScript::fromText(const std::string& text, const std::string& na
                  "a script line");
         ScriptFrame f;
         f.line = line;
-        if (!j.contains("frame") || !j["frame"].is_number_unsigned() || j["frame"].get<std::uint64_t>() == 0)
+        if (!j.contains("frame") || !j["frame"].is_number_unsigned() ||
+            j["frame"].get<std::uint64_t>() == 0)
             bad(name, line, "\"frame\" must be a frame number from 1");
         f.frame = j["frame"].get<std::uint64_t>();
         if (f.frame < lastFrame)
-            bad(name, line, "frame " + std::to_string(f.frame) + " comes after frame " +
-                                std::to_string(lastFrame) + "; lines must be in frame order");
+            bad(name, line,
+                "frame " + std::to_string(f.frame) + " comes after frame " +
+                    std::to_string(lastFrame) + "; lines must be in frame order");
         lastFrame = f.frame;
         if (j.contains("touches")) {
             if (!j["touches"].is_array()) bad(name, line, "\"touches\" must be an array");
@@ -88,12 +93,14 @@ InputScript InputScript::fromText(const std::string& text, const std::string& na
                 onlyKeys(t, {"id", "phase", "x", "y"}, name, line, "a touch");
                 ScriptTouch st;
                 if (t.contains("id")) {
-                    if (!t["id"].is_number_integer()) bad(name, line, "touch \"id\" must be an integer");
+                    if (!t["id"].is_number_integer())
+                        bad(name, line, "touch \"id\" must be an integer");
                     st.id = t["id"].get<int>();
                 }
                 if (!t.contains("phase")) bad(name, line, "a touch needs a \"phase\"");
                 st.phase = phaseOf(t["phase"], name, line);
-                if (!t.contains("x") || !t.contains("y")) bad(name, line, "a touch needs \"x\" and \"y\"");
+                if (!t.contains("x") || !t.contains("y"))
+                    bad(name, line, "a touch needs \"x\" and \"y\"");
                 st.position = {number(t["x"], name, line, "x"), number(t["y"], name, line, "y")};
                 f.touches.push_back(st);
             }
@@ -113,14 +120,17 @@ InputScript InputScript::fromText(const std::string& text, const std::string& na
                 ScriptInvoke si;
                 for (const char* key : {"object", "component", "op"}) {
                     if (!inv.contains(key) || !inv[key].is_string())
-                        bad(name, line, std::string("an invocation needs a \"") + key + "\" string");
+                        bad(name, line,
+                            std::string("an invocation needs a \"") + key + "\" string");
                 }
                 si.object = inv["object"].get<std::string>();
                 si.component = inv["component"].get<std::string>();
                 si.op = inv["op"].get<std::string>();
                 if (inv.contains("args")) {
-                    if (!inv["args"].is_array()) bad(name, line, "\"args\" must be an array of numbers");
-                    for (const json& a : inv["args"]) si.args.push_back(number(a, name, line, "args"));
+                    if (!inv["args"].is_array())
+                        bad(name, line, "\"args\" must be an array of numbers");
+                    for (const json& a : inv["args"])
+                        si.args.push_back(number(a, name, line, "args"));
                 }
                 f.invokes.push_back(std::move(si));
             }
@@ -148,21 +158,23 @@ void InputScript::sample(Input& input, Runtime& runtime) {
     while (next_ < frames_.size() && frames_[next_].frame <= frame) {
         const ScriptFrame& f = frames_[next_++];
         if (f.frame != frame) continue;
-        for (const ScriptTouch& t : f.touches) input.setTouch(t.id, t.phase, t.position);
+        for (const ScriptTouch& t : f.touches)
+            input.setTouch(t.id, t.phase, t.position);
         if (!f.touches.empty()) input.setPointerPosition(f.touches.front().position);
         if (f.held) input.setPointerHeld(*f.held);
         input.addMouseAxis(f.mouseX, f.mouseY);
         for (const ScriptInvoke& inv : f.invokes) {
             std::string why;
-            if (!runtime.invoke(inv.object, inv.component, inv.op, inv.args, &why) && error_.empty())
-                error_ = name_ + ":" + std::to_string(f.line) + " (frame " + std::to_string(f.frame) +
-                         "): " + why;
+            if (!runtime.invoke(inv.object, inv.component, inv.op, inv.args, &why) &&
+                error_.empty())
+                error_ = name_ + ":" + std::to_string(f.line) + " (frame " +
+                         std::to_string(f.frame) + "): " + why;
         }
         for (const std::string& path : f.clicks) {
             std::string why;
             if (!runtime.click(path, &why) && error_.empty())
-                error_ = name_ + ":" + std::to_string(f.line) + " (frame " + std::to_string(f.frame) +
-                         "): " + why;
+                error_ = name_ + ":" + std::to_string(f.line) + " (frame " +
+                         std::to_string(f.frame) + "): " + why;
         }
     }
 }

@@ -20,7 +20,7 @@
 namespace sawline {
 
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -49,7 +49,7 @@ struct ScriptFrame {
 };
 
 class InputScript final : public InputSource {
-public:
+  public:
     // Parses the whole script; throws ScriptError naming the file, line and problem.
     static InputScript fromFile(const std::filesystem::path& file);
     static InputScript fromText(const std::string& text, const std::string& name = "script");
@@ -61,7 +61,7 @@ public:
     const std::vector<ScriptFrame>& frames() const { return frames_; }
     std::uint64_t lastFrame() const { return frames_.empty() ? 0 : frames_.back().frame; }
 
-private:
+  private:
     std::string name_;
     std::vector<ScriptFrame> frames_;
     std::size_t next_ = 0;

@@ -4,10 +4,18 @@
 
 namespace sawline {
 
-void GameManager::onCreate() { clock().setTargetFrameRate(60); }
+void GameManager::onCreate() {
+    clock().setTargetFrameRate(60);
+}
 
-void GameManager::StartGame() { OnGameStart.raise(); }
-void GameManager::WinGame() { OnGameWin.raise(); }
-void GameManager::LoseGame() { OnGameLose.raise(); }
+void GameManager::StartGame() {
+    OnGameStart.raise();
+}
+void GameManager::WinGame() {
+    OnGameWin.raise();
+}
+void GameManager::LoseGame() {
+    OnGameLose.raise();
+}
 
 }  // namespace sawline

@@ -9,7 +9,7 @@
 namespace sawline {
 
 class GameManager : public Singleton<GameManager> {
-public:
+  public:
     static inline GameEvent OnGameStart;
     static inline GameEvent OnGameWin;
     static inline GameEvent OnGameLose;

@@ -18,7 +18,8 @@ void LevelManager::LoadLevelWithIndex(int index) {
     int n = static_cast<int>(levels.size());
     if (index < n) {
         for (int i = 0; i < n; ++i) {
-            if (Object* level = levels[static_cast<std::size_t>(i)].get()) level->setActive(i == index);
+            if (Object* level = levels[static_cast<std::size_t>(i)].get())
+                level->setActive(i == index);
         }
         return;
     }
@@ -30,7 +31,9 @@ void LevelManager::LoadLevelWithIndex(int index) {
     if (Object* level = levels[static_cast<std::size_t>(pick)].get()) level->setActive(true);
 }
 
-int LevelManager::GetCurrentLevelIndex() const { return store().getInt(keys::kLevelText, 1); }
+int LevelManager::GetCurrentLevelIndex() const {
+    return store().getInt(keys::kLevelText, 1);
+}
 
 void LevelManager::LoadNextLevel() {
     store().setInt(keys::kLevel, store().getInt(keys::kLevel) + 1);
@@ -38,6 +41,8 @@ void LevelManager::LoadNextLevel() {
     runtime().requestSceneLoad(scene().name());
 }
 
-void LevelManager::ResetLevel() { runtime().requestSceneLoad(scene().name()); }
+void LevelManager::ResetLevel() {
+    runtime().requestSceneLoad(scene().name());
+}
 
 }  // namespace sawline

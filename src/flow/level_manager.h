@@ -13,7 +13,7 @@ namespace sawline {
 class Object;
 
 class LevelManager : public Singleton<LevelManager> {
-public:
+  public:
     std::vector<Ref<Object>> levels;
 
     void onCreate() override;
@@ -23,7 +23,7 @@ public:
     void LoadNextLevel();
     void ResetLevel();
 
-private:
+  private:
     void LoadLevelWithIndex(int index);
 };
 

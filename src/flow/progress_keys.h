@@ -21,7 +21,7 @@ inline constexpr std::string_view kFireRatePurchases = "pressFireRateValue";  //
 inline constexpr std::string_view kRangePurchases = "pressRangeValue";        // int
 inline constexpr std::string_view kSawPurchases = "pressBuySawValue";         // int
 inline constexpr std::string_view kSawPower = "sawPower";                     // int
-inline constexpr std::string_view kTutorial = "tutValue";                     // int, 1 once finished
+inline constexpr std::string_view kTutorial = "tutValue";  // int, 1 once finished
 
 // Best scores.
 inline constexpr std::string_view kHighScore = "highScoreCurrent";  // float

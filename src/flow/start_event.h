@@ -6,7 +6,7 @@
 namespace sawline {
 
 class StartEvent : public Component {
-public:
+  public:
     bool gameStarted = false;
 
     // Bound to the start control in scene data.

@@ -8,7 +8,9 @@
 
 namespace sawline {
 
-void StateManager::onCreate() { runtime().analytics().initialize(); }
+void StateManager::onCreate() {
+    runtime().analytics().initialize();
+}
 
 void StateManager::onEnabled() {
     GameManager::OnGameStart.subscribe<&StateManager::StartGame>(this);

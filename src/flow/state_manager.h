@@ -9,7 +9,7 @@
 namespace sawline {
 
 class StateManager : public Singleton<StateManager> {
-public:
+  public:
     GameState gameState = GameState::None;
     // The map handed to the analytics with the most recent report (one entry at most).
     AnalyticsParams parameters;
@@ -25,7 +25,7 @@ public:
     void WinGame();
     void LoseGame();
 
-private:
+  private:
     int currentLevelNumber() const;
 };
 

@@ -19,10 +19,10 @@ enum class doorTypes : std::int32_t {
 };
 
 inline std::span<const EnumName> enumNames(doorTypes) {
-    static constexpr EnumName names[] = {
-        {"doubleDoor", 0},           {"tripleDoor", 1},       {"rangeDoorPositive", 2},
-        {"fireRateDoorPositive", 3}, {"twistDoor", 4},        {"rangeDoorNegative", 5},
-        {"fireRateDoorNegative", 6}};
+    static constexpr EnumName names[] = {{"doubleDoor", 0},          {"tripleDoor", 1},
+                                         {"rangeDoorPositive", 2},   {"fireRateDoorPositive", 3},
+                                         {"twistDoor", 4},           {"rangeDoorNegative", 5},
+                                         {"fireRateDoorNegative", 6}};
     return names;
 }
 

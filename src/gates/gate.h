@@ -16,7 +16,7 @@ class Object;
 class Text;
 
 class Gate : public Component {
-public:
+  public:
     std::string gateString;
     int gateNumberValue = 0;
     Ref<Object> topObjects;
@@ -49,7 +49,7 @@ public:
     void onBegin() override;
     void onFrame() override;
 
-private:
+  private:
     Routine ActivateObject(Ref<Object> obj, float delay);
     void cleanUp(const Ref<Object>& cover, bool broken, bool& started);
     void setPanelMaterial(const Material& m);

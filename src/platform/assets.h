@@ -13,7 +13,7 @@ namespace sawline {
 class Mesh;
 
 class AssetCache {
-public:
+  public:
     AssetCache();
     ~AssetCache();
     AssetCache(const AssetCache&) = delete;
@@ -26,7 +26,7 @@ public:
     const nlohmann::json* json(const std::filesystem::path& file) const;
     void storeJson(const std::filesystem::path& file, nlohmann::json value);
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<Mesh>> primitives_;
     std::map<std::filesystem::path, nlohmann::json> files_;
 };

@@ -6,7 +6,7 @@
 namespace sawline {
 
 class Clickable : public Component {
-public:
+  public:
     // Returns false when the press is ignored (for example a button that is not interactable).
     virtual bool click() = 0;
 };

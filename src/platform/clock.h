@@ -7,7 +7,7 @@
 namespace sawline {
 
 class Clock {
-public:
+  public:
     // Starts a frame that lasts `unscaledDelta` seconds of real time.
     void beginFrame(float unscaledDelta);
 
@@ -27,7 +27,7 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-private:
+  private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;

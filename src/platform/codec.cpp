@@ -15,7 +15,9 @@ void Codec<bool>::load(bool& out, const json& v, LoadContext& ctx) {
     if (!v.is_boolean()) ctx.fail("expected a boolean (true or false)");
     out = v.get<bool>();
 }
-json Codec<bool>::dump(const bool& v) { return v; }
+json Codec<bool>::dump(const bool& v) {
+    return v;
+}
 
 void Codec<int>::load(int& out, const json& v, LoadContext& ctx) {
     // Unsigned first: past the signed 64-bit range they would read back as negative numbers.
@@ -42,7 +44,9 @@ void Codec<int>::load(int& out, const json& v, LoadContext& ctx) {
     }
     ctx.fail("expected an integer");
 }
-json Codec<int>::dump(const int& v) { return v; }
+json Codec<int>::dump(const int& v) {
+    return v;
+}
 
 void Codec<float>::load(float& out, const json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.fail("expected a number");
@@ -60,7 +64,9 @@ void Codec<std::string>::load(std::string& out, const json& v, LoadContext& ctx)
     if (!v.is_string()) ctx.fail("expected a string");
     out = v.get<std::string>();
 }
-json Codec<std::string>::dump(const std::string& v) { return v; }
+json Codec<std::string>::dump(const std::string& v) {
+    return v;
+}
 
 namespace {
 template <int N>
@@ -74,7 +80,8 @@ void loadFloats(float* out, const json& v, LoadContext& ctx, std::string_view wh
 }
 json dumpFloats(const float* v, int n) {
     json a = json::array();
-    for (int i = 0; i < n; ++i) a.push_back(Codec<float>::dump(v[i]));
+    for (int i = 0; i < n; ++i)
+        a.push_back(Codec<float>::dump(v[i]));
     return a;
 }
 }  // namespace
@@ -82,12 +89,16 @@ json dumpFloats(const float* v, int n) {
 void Codec<Vec2>::load(Vec2& out, const json& v, LoadContext& ctx) {
     loadFloats<2>(&out.x, v, ctx, name());
 }
-json Codec<Vec2>::dump(const Vec2& v) { return dumpFloats(&v.x, 2); }
+json Codec<Vec2>::dump(const Vec2& v) {
+    return dumpFloats(&v.x, 2);
+}
 
 void Codec<Vec3>::load(Vec3& out, const json& v, LoadContext& ctx) {
     loadFloats<3>(&out.x, v, ctx, name());
 }
-json Codec<Vec3>::dump(const Vec3& v) { return dumpFloats(&v.x, 3); }
+json Codec<Vec3>::dump(const Vec3& v) {
+    return dumpFloats(&v.x, 3);
+}
 
 void Codec<Vec4>::load(Vec4& out, const json& v, LoadContext& ctx) {
     if (v.is_array() && v.size() == 3) {
@@ -97,7 +108,9 @@ void Codec<Vec4>::load(Vec4& out, const json& v, LoadContext& ctx) {
     }
     loadFloats<4>(&out.x, v, ctx, name());
 }
-json Codec<Vec4>::dump(const Vec4& v) { return dumpFloats(&v.x, 4); }
+json Codec<Vec4>::dump(const Vec4& v) {
+    return dumpFloats(&v.x, 4);
+}
 
 void Codec<Quat>::load(Quat& out, const json& v, LoadContext& ctx) {
     Vec3 e;

@@ -26,13 +26,13 @@ class AssetCache;
 
 // A scene-data error: names the file, the JSON location and what was expected.
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Filled by the scene loader; codecs report errors and ask for references through it.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Throws a LoadError at the current JSON location.
     [[noreturn]] virtual void fail(const std::string& what) const = 0;
@@ -81,13 +81,13 @@ struct EnumName {
 template <class T, class = void>
 struct Codec;
 
-#define SAWLINE_PLAIN_CODEC(T, label)                                                    \
-    template <>                                                                          \
-    struct Codec<T> {                                                                    \
-        static std::string_view name() { return label; }                                 \
-        static void load(T& out, const nlohmann::json& v, LoadContext& ctx);             \
-        static nlohmann::json dump(const T& v);                                          \
-        static void copy(T& dst, const T& src, const CloneMap&) { dst = src; }           \
+#define SAWLINE_PLAIN_CODEC(T, label)                                          \
+    template <>                                                                \
+    struct Codec<T> {                                                          \
+        static std::string_view name() { return label; }                       \
+        static void load(T& out, const nlohmann::json& v, LoadContext& ctx);   \
+        static nlohmann::json dump(const T& v);                                \
+        static void copy(T& dst, const T& src, const CloneMap&) { dst = src; } \
     };
 
 SAWLINE_PLAIN_CODEC(bool, "a boolean")
@@ -136,10 +136,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static void copy(E& dst, const E& src, const CloneMap&) { dst = src; }
 
-private:
+  private:
     static std::string list(std::span<const EnumName> names) {
         std::string s = "one of";
-        for (const EnumName& e : names) s += " \"" + std::string(e.name) + "\"";
+        for (const EnumName& e : names)
+            s += " \"" + std::string(e.name) + "\"";
         return s;
     }
 };
@@ -165,13 +166,12 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             return;
         }
         if (!v.is_string()) ctx.fail("expected a component reference \"/Path/To/Object#Type\"");
-        ctx.requestComponent(v.get<std::string>(), typeid(T),
-                             [&out](Component* c) {
-                                 T* t = dynamic_cast<T*>(c);
-                                 if (!t) return false;
-                                 out = Ref<T>(t);
-                                 return true;
-                             });
+        ctx.requestComponent(v.get<std::string>(), typeid(T), [&out](Component* c) {
+            T* t = dynamic_cast<T*>(c);
+            if (!t) return false;
+            out = Ref<T>(t);
+            return true;
+        });
     }
     static nlohmann::json dump(const Ref<T>& v) { return dumpComponentRef(v.get()); }
     static void copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -183,8 +183,8 @@ template <class T>
 struct Codec<std::vector<T>> {
     static std::string_view name() { return "an array"; }
     static void load(std::vector<T>& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_array()) ctx.fail(std::string("expected an array of ") +
-                                    std::string(Codec<T>::name()));
+        if (!v.is_array())
+            ctx.fail(std::string("expected an array of ") + std::string(Codec<T>::name()));
         // Elements are filled in place: deferred references keep pointing at them.
         out.clear();
         out.resize(v.size());
@@ -196,13 +196,15 @@ struct Codec<std::vector<T>> {
     }
     static nlohmann::json dump(const std::vector<T>& v) {
         nlohmann::json a = nlohmann::json::array();
-        for (const T& e : v) a.push_back(Codec<T>::dump(e));
+        for (const T& e : v)
+            a.push_back(Codec<T>::dump(e));
         return a;
     }
     static void copy(std::vector<T>& dst, const std::vector<T>& src, const CloneMap& map) {
         dst.clear();
         dst.resize(src.size());
-        for (std::size_t i = 0; i < src.size(); ++i) Codec<T>::copy(dst[i], src[i], map);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            Codec<T>::copy(dst[i], src[i], map);
     }
 };
 

@@ -9,9 +9,15 @@ namespace sawline {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Scene& Component::scene() const {
+    return object_->scene();
+}
+Runtime& Component::runtime() const {
+    return object_->scene().runtime();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -19,13 +25,25 @@ void Component::setEnabled(bool enabled) {
     if (object_) object_->scene().componentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return effectiveEnabled_; }
+bool Component::isActiveAndEnabled() const {
+    return effectiveEnabled_;
+}
 
-Clock& Component::clock() const { return runtime().clock(); }
-Input& Component::input() const { return runtime().input(); }
-Log& Component::log() const { return runtime().log(); }
-Random& Component::random() const { return runtime().random(); }
-KeyValueStore& Component::store() const { return runtime().store(); }
+Clock& Component::clock() const {
+    return runtime().clock();
+}
+Input& Component::input() const {
+    return runtime().input();
+}
+Log& Component::log() const {
+    return runtime().log();
+}
+Random& Component::random() const {
+    return runtime().random();
+}
+KeyValueStore& Component::store() const {
+    return runtime().store();
+}
 
 void Component::startRoutine(Routine routine) {
     if (!object_->activeInHierarchy()) {
@@ -40,8 +58,7 @@ void Component::startRoutine(Routine routine) {
 
 void Component::invokeRepeating(float delay, float interval, InplaceFunction<void()> op) {
     Runtime& rt = runtime();
-    rt.scheduler().invokeRepeating(*this, delay, interval, std::move(op),
-                                   rt.clock().timePrecise());
+    rt.scheduler().invokeRepeating(*this, delay, interval, std::move(op), rt.clock().timePrecise());
 }
 
 }  // namespace sawline

@@ -32,7 +32,7 @@ class Random;
 class KeyValueStore;
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -61,7 +61,7 @@ public:
     virtual void onContactExit(Object& /*other*/) {}
     virtual void onCollide(Object& /*other*/) {}
 
-protected:
+  protected:
     // Platform components only: the component was destroyed and its memory goes at the end of
     // this frame; services let go of what they kept for it. (A whole scene unloading clears
     // its services instead.)
@@ -81,7 +81,7 @@ protected:
     // the component is destroyed.
     void invokeRepeating(float delay, float interval, InplaceFunction<void()> op);
 
-private:
+  private:
     friend class Scene;
     friend class Object;
     friend class Registry;

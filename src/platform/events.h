@@ -15,7 +15,7 @@
 namespace sawline {
 
 class GameEvent {
-public:
+  public:
     template <auto Method, class C>
     void subscribe(C* owner) {
         handlers_.push_back(Handler{Ref<Component>(owner), key<Method>(), &thunk<Method, C>});
@@ -42,7 +42,7 @@ public:
     std::size_t size() const { return handlers_.size(); }
     bool empty() const { return handlers_.empty(); }
 
-private:
+  private:
     struct Handler {
         Ref<Component> owner;
         const void* method;

@@ -14,7 +14,7 @@ class InplaceFunction;
 
 template <class R, class... Args, std::size_t Capacity>
 class InplaceFunction<R(Args...), Capacity> {
-public:
+  public:
     InplaceFunction() = default;
     InplaceFunction(std::nullptr_t) {}
 
@@ -50,7 +50,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Ops {
         R (*call)(void*, Args&&...);
         void (*move)(void* dst, void* src);

@@ -29,7 +29,7 @@ inline void release(LifeBlock* b) {
 
 // Owned by the target; killing it makes every Ref read as empty.
 class Lifetime {
-public:
+  public:
     explicit Lifetime(void* target) : block_(new LifeBlock{target, 1}) {}
     ~Lifetime() {
         kill();
@@ -42,13 +42,13 @@ public:
     bool alive() const { return block_->target != nullptr; }
     LifeBlock* block() const { return block_; }
 
-private:
+  private:
     LifeBlock* block_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : block_(target ? target->lifeBlock() : nullptr) { retain(block_); }
@@ -92,7 +92,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     LifeBlock* block_ = nullptr;
 };
 

@@ -24,7 +24,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Reading.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
@@ -47,7 +47,7 @@ public:
     void setScreenSize(Vec2 size) { screen_ = size; }
     void clear();
 
-private:
+  private:
     std::vector<Touch> touches_;
     bool held_ = false;
     bool pressed_ = false;
@@ -60,7 +60,7 @@ private:
 // Feeds input at the start of every frame.
 class Runtime;
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     virtual void sample(Input& input, Runtime& runtime) = 0;
 };

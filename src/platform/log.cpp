@@ -18,7 +18,9 @@ struct Log::FileSink {
 Log::Log(std::size_t ringBytes) : ring_(std::max<std::size_t>(ringBytes, 256)) {}
 Log::~Log() = default;
 
-void Log::write(std::string_view line) { append(line); }
+void Log::write(std::string_view line) {
+    append(line);
+}
 
 void Log::write(std::string_view prefix, float value) {
     char buf[160];

@@ -16,7 +16,7 @@
 namespace sawline {
 
 class Log {
-public:
+  public:
     explicit Log(std::size_t ringBytes = 64 * 1024);
     ~Log();
     Log(const Log&) = delete;
@@ -39,12 +39,12 @@ public:
     // Mirror lines to stderr (the runner's --log-stderr).
     void setEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     friend class LogCapture;
     void append(std::string_view line);
 
     std::vector<char> ring_;
-    std::size_t head_ = 0;   // next write position
+    std::size_t head_ = 0;  // next write position
     bool wrapped_ = false;
     std::uint64_t count_ = 0;
     bool echo_ = false;
@@ -55,7 +55,7 @@ private:
 
 // Records every line written while it lives (tests only).
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Log& log) : log_(log), previous_(log.capture_) { log_.capture_ = &lines_; }
     ~LogCapture() { log_.capture_ = previous_; }
     LogCapture(const LogCapture&) = delete;
@@ -64,7 +64,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     std::size_t countOf(std::string_view line) const;
 
-private:
+  private:
     Log& log_;
     std::vector<std::string>* previous_;
     std::vector<std::string> lines_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/json_file.h"
 
 namespace sawline {
 
@@ -111,17 +112,11 @@ void loadObject(Material& out, const json& v, LoadContext& ctx) {
 const json& readMaterialFile(const fs::path& file, LoadContext& ctx) {
     AssetCache& cache = ctx.assets();
     if (const json* cached = cache.json(file)) return *cached;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) ctx.fail("cannot read material file " + ctx.displayName(file));
-    std::stringstream text;
-    text << in.rdbuf();
     json parsed;
     try {
-        parsed = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        ctx.fail("material file " + ctx.displayName(file) + ": malformed JSON: " + what);
+        parsed = readJsonFile(file, ctx.displayName(file));
+    } catch (const LoadError& e) {
+        ctx.fail(std::string("material file ") + e.what());
     }
     cache.storeJson(file, std::move(parsed));
     return *cache.json(file);

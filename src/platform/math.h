@@ -19,7 +19,9 @@ inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 
-inline Quat identityQuat() { return Quat{1.0f, 0.0f, 0.0f, 0.0f}; }
+inline Quat identityQuat() {
+    return Quat{1.0f, 0.0f, 0.0f, 0.0f};
+}
 
 // Rotation of `degrees` about `axis` (need not be normalised; a zero axis gives identity).
 Quat angleAxis(float degrees, Vec3 axis);
@@ -50,8 +52,12 @@ float angleBetween(Quat a, Quat b);
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime);
 
-inline float degToRad(float d) { return d * 0.017453292f; }
-inline float radToDeg(float r) { return r * 57.29578f; }
+inline float degToRad(float d) {
+    return d * 0.017453292f;
+}
+inline float radToDeg(float r) {
+    return r * 57.29578f;
+}
 
 // Unity-style "approximately equal" for tests and guards.
 inline bool nearlyEqual(float a, float b, float eps = 1e-5f) {

@@ -51,7 +51,8 @@ const std::vector<std::uint32_t>& Mesh::triangles(int submesh) const {
 
 std::size_t Mesh::triangleCount() const {
     std::size_t n = 0;
-    for (const auto& s : submeshes_) n += s.size() / 3;
+    for (const auto& s : submeshes_)
+        n += s.size() / 3;
     return n;
 }
 
@@ -94,8 +95,8 @@ void Mesh::recalculateBounds() {
 namespace {
 
 // Appends a quad a-b-c-d (in order around its face, front seen with a, b, c clockwise).
-void quad(std::vector<Vec3>& v, std::vector<Vec2>& uv, std::vector<std::uint32_t>& t, Vec3 a, Vec3 b,
-          Vec3 c, Vec3 d) {
+void quad(std::vector<Vec3>& v, std::vector<Vec2>& uv, std::vector<std::uint32_t>& t, Vec3 a,
+          Vec3 b, Vec3 c, Vec3 d) {
     auto base = static_cast<std::uint32_t>(v.size());
     v.insert(v.end(), {a, b, c, d});
     uv.insert(uv.end(), {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)});
@@ -122,7 +123,8 @@ std::shared_ptr<Mesh> lathe(std::string name, const std::vector<Vec2>& profile, 
     auto cols = static_cast<std::uint32_t>(segments + 1);
     for (std::uint32_t r = 0; r < rings; ++r) {
         for (std::uint32_t s = 0; s < cols; ++s) {
-            float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
+            float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) /
+                      static_cast<float>(segments);
             v.emplace_back(profile[r].x * std::sin(a), profile[r].y, profile[r].x * std::cos(a));
             uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
                             static_cast<float>(r) / static_cast<float>(rings - 1));
@@ -134,7 +136,8 @@ std::shared_ptr<Mesh> lathe(std::string name, const std::vector<Vec2>& profile, 
             t.insert(t.end(), {a, b, b + 1, a, b + 1, a + 1});
         }
     }
-    return finish(std::make_shared<Mesh>(std::move(name)), std::move(v), std::move(uv), std::move(t));
+    return finish(std::make_shared<Mesh>(std::move(name)), std::move(v), std::move(uv),
+                  std::move(t));
 }
 
 }  // namespace
@@ -166,7 +169,8 @@ std::shared_ptr<Mesh> Mesh::sphere(int segments, int rings) {
     std::vector<Vec2> profile;
     rings = std::max(rings, 2);
     for (int r = 0; r <= rings; ++r) {
-        float a = std::numbers::pi_v<float> * (static_cast<float>(r) / static_cast<float>(rings) - 0.5f);
+        float a =
+            std::numbers::pi_v<float> * (static_cast<float>(r) / static_cast<float>(rings) - 0.5f);
         profile.emplace_back(0.5f * std::cos(a), 0.5f * std::sin(a));
     }
     return lathe("sphere", profile, segments);
@@ -180,11 +184,13 @@ std::shared_ptr<Mesh> Mesh::capsule(int segments, int rings) {
     std::vector<Vec2> profile;
     rings = std::max(rings, 2);
     for (int r = 0; r <= rings; ++r) {  // bottom hemisphere
-        float a = std::numbers::pi_v<float> * 0.5f * (static_cast<float>(r) / static_cast<float>(rings) - 1.0f);
+        float a = std::numbers::pi_v<float> * 0.5f *
+                  (static_cast<float>(r) / static_cast<float>(rings) - 1.0f);
         profile.emplace_back(0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a));
     }
     for (int r = 0; r <= rings; ++r) {  // top hemisphere
-        float a = std::numbers::pi_v<float> * 0.5f * static_cast<float>(r) / static_cast<float>(rings);
+        float a =
+            std::numbers::pi_v<float> * 0.5f * static_cast<float>(r) / static_cast<float>(rings);
         profile.emplace_back(0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
     }
     return lathe("capsule", profile, segments);

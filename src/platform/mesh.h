@@ -23,7 +23,7 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
 
@@ -62,7 +62,7 @@ public:
     // A primitive by name ("cube", "plane", "sphere", "cylinder", "capsule"), or null.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
 
-private:
+  private:
     void touch() { ++version_; }
 
     std::string name_;
@@ -77,7 +77,7 @@ private:
 // Holds the mesh that the object's renderer draws and its mesh collider uses. Scene data names a
 // primitive: "mesh": "cube".
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
 };
 

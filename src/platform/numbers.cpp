@@ -26,7 +26,8 @@ std::string roundDecimal(std::string digits, int decimals) {
         digits += '.';
     }
     std::size_t want = dot + 1 + static_cast<std::size_t>(decimals);
-    while (digits.size() < want + 1) digits += '0';
+    while (digits.size() < want + 1)
+        digits += '0';
     bool roundUp = digits[want] >= '5';
     digits.resize(want);
     if (roundUp) {
@@ -48,8 +49,8 @@ std::string roundDecimal(std::string digits, int decimals) {
         if (i < 0) digits.insert(0, 1, '1');
     }
     if (decimals == 0) digits.pop_back();  // the trailing '.'
-    bool allZero = std::all_of(digits.begin(), digits.end(),
-                               [](char c) { return c == '0' || c == '.'; });
+    bool allZero =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
     if (negative && !allZero) digits.insert(0, 1, '-');
     return digits;
 }
@@ -98,12 +99,14 @@ std::string fixedText(float v, int decimals) {
     // The exact decimal expansion of a float fits in 60 fractional digits for the magnitudes
     // labels show; rounding is then done on the digits themselves.
     char buf[128];
-    auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(v),
-                             std::chars_format::fixed, 60);
+    auto res =
+        std::to_chars(buf, buf + sizeof(buf), static_cast<double>(v), std::chars_format::fixed, 60);
     if (res.ec != std::errc()) return numberText(v);
     return roundDecimal(std::string(buf, static_cast<std::size_t>(res.ptr - buf)), decimals);
 }
 
-std::string intText(int v) { return std::to_string(v); }
+std::string intText(int v) {
+    return std::to_string(v);
+}
 
 }  // namespace sawline

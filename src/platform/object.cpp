@@ -12,7 +12,9 @@ Object::Object(Scene& scene, std::string name) : scene_(scene), name_(std::move(
 
 Object::~Object() = default;
 
-void Object::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Object::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -69,7 +71,8 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
 
 std::string Object::path() const {
     std::vector<const Object*> chain;
-    for (const Object* o = this; o; o = o->parent_) chain.push_back(o);
+    for (const Object* o = this; o; o = o->parent_)
+        chain.push_back(o);
     std::string p;
     if (!chain.back()->origin_.empty()) p = chain.back()->origin_ + ":";
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

@@ -19,7 +19,7 @@ class Scene;
 inline constexpr std::string_view kUntagged = "Untagged";
 
 class Object {
-public:
+  public:
     Object(Scene& scene, std::string name);
     ~Object();
     Object(const Object&) = delete;
@@ -75,7 +75,7 @@ public:
     T* add();
     Component* addComponent(std::unique_ptr<Component> component);
 
-private:
+  private:
     friend class Scene;
 
     Scene& scene_;

@@ -92,7 +92,8 @@ void RoadFollower::place() {
 }
 
 void RoadFollower::OnPathChanged() {
-    if (RoadPath* p = path.get()) travelledDistance = p->closestDistanceAlongPath(transform().position());
+    if (RoadPath* p = path.get())
+        travelledDistance = p->closestDistanceAlongPath(transform().position());
 }
 
 void PathAnchor::place() {

@@ -22,7 +22,7 @@ inline std::span<const EnumName> enumNames(PathSpace) {
 // An editable Bezier path through anchors (in the road object's local frame) and the vertex
 // path sampled from it. Queries answer in world space, clamping the distance at both ends.
 class RoadPath : public Component {
-public:
+  public:
     // Scene data: the first path; generators replace it at run time.
     std::vector<Vec3> anchors;
     bool closed = false;
@@ -55,7 +55,7 @@ public:
     Vec3 directionAtDistance(float distance) const;
     float closestDistanceAlongPath(Vec3 worldPoint) const;
 
-private:
+  private:
     // The first path comes from the scene fields, built on first use (a component placed on the
     // road may ask before the road's own hooks ran).
     void ensureBuilt() const;
@@ -70,7 +70,7 @@ private:
 // Rides a road: every frame it adds speed x frame time to the travelled distance and places its
 // object at the path's point and rotation there.
 class RoadFollower : public Component {
-public:
+  public:
     Ref<RoadPath> path;
     float travelledDistance = 0.0f;  // world units along the path
     float speed = 0.0f;              // world units per second
@@ -88,7 +88,7 @@ public:
 // the road, moved `offset` in the road's frame (x to the right, y up). Level designers put
 // gates, blocks and pick-ups along curved roads with it.
 class PathAnchor : public Component {
-public:
+  public:
     Ref<RoadPath> path;
     float distance = 0.0f;
     Vec3 offset{0.0f};
@@ -102,7 +102,7 @@ public:
 // the scene starts (nothing built in a level tool is saved in scene data, so a road's mesh is
 // built as its level loads).
 class PathSceneTool : public Component {
-public:
+  public:
     Ref<RoadPath> pathCreator;
     bool autoUpdate = true;
 
@@ -110,10 +110,10 @@ public:
 
     void TriggerUpdate();
 
-protected:
+  protected:
     virtual void PathUpdated() = 0;
 
-private:
+  private:
     const RoadPath* builtFrom_ = nullptr;
     std::uint64_t builtVersion_ = 0;
 };

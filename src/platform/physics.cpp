@@ -426,7 +426,7 @@ struct PhysicsWorld::Impl {
         if (e.inWorld) {
             if (btBroadphaseProxy* proxy = e.co->getBroadphaseHandle())
                 world->getPairCache()->removeOverlappingPairsContainingProxy(proxy,
-                                                                              dispatcher.get());
+                                                                             dispatcher.get());
         }
         e.co->forceActivationState(DISABLE_SIMULATION);
     }

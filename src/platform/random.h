@@ -6,7 +6,7 @@
 namespace sawline {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
 
     std::uint64_t next();
 
-private:
+  private:
     std::uint64_t s_[4];
 };
 

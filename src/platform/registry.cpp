@@ -41,7 +41,8 @@ bool TypeInfo::isA(const TypeInfo& other) const {
 }
 
 void TypeInfo::check(const Component& c, const SceneCheck& ctx) const {
-    for (const auto& fn : checks_) fn(c, ctx);
+    for (const auto& fn : checks_)
+        fn(c, ctx);
 }
 
 TypeInfo& Registry::insert(std::string name, std::type_index type) {

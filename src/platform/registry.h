@@ -22,7 +22,7 @@
 namespace sawline {
 
 class FieldBase {
-public:
+  public:
     explicit FieldBase(std::string name) : name_(std::move(name)) {}
     virtual ~FieldBase() = default;
     const std::string& name() const { return name_; }
@@ -32,12 +32,12 @@ public:
     virtual nlohmann::json dump(const Component& c) const = 0;
     virtual void copy(Component& dst, const Component& src, const CloneMap& map) const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
 class OpBase {
-public:
+  public:
     OpBase(std::string name, int arity) : name_(std::move(name)), arity_(arity) {}
     virtual ~OpBase() = default;
     const std::string& name() const { return name_; }
@@ -45,13 +45,13 @@ public:
     // `args` must hold `arity()` numbers.
     virtual void invoke(Component& c, std::span<const float> args) const = 0;
 
-private:
+  private:
     std::string name_;
     int arity_;
 };
 
 class TypeInfo {
-public:
+  public:
     const std::string& name() const { return name_; }
     std::type_index cppType() const { return cppType_; }
     bool isAbstract() const { return factory_ == nullptr; }
@@ -70,7 +70,7 @@ public:
     // Runs the requirement checks of this type and its bases on a loaded component.
     void check(const Component& c, const SceneCheck& ctx) const;
 
-private:
+  private:
     friend class Registry;
     template <class C>
     friend class TypeBuilder;
@@ -92,7 +92,7 @@ template <class C>
 class TypeBuilder;
 
 class Registry {
-public:
+  public:
     Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -112,7 +112,7 @@ public:
     // Creates a component of the named type with its constructor defaults.
     std::unique_ptr<Component> create(const TypeInfo& type) const;
 
-private:
+  private:
     TypeInfo& insert(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<const TypeInfo*> order_;
@@ -124,7 +124,7 @@ namespace detail {
 
 template <class C, class B, class T>
 class MemberField final : public FieldBase {
-public:
+  public:
     MemberField(std::string name, T B::*member) : FieldBase(std::move(name)), member_(member) {}
     std::string_view typeName() const override { return Codec<T>::name(); }
     void load(Component& c, const nlohmann::json& v, LoadContext& ctx) const override {
@@ -135,7 +135,7 @@ public:
         Codec<T>::copy(ref(dst), ref(src), map);
     }
 
-private:
+  private:
     T& ref(Component& c) const { return static_cast<C&>(c).*member_; }
     const T& ref(const Component& c) const { return static_cast<const C&>(c).*member_; }
     T B::*member_;
@@ -143,25 +143,23 @@ private:
 
 template <class C, class B>
 class MemberOp0 final : public OpBase {
-public:
+  public:
     MemberOp0(std::string name, void (B::*m)()) : OpBase(std::move(name), 0), m_(m) {}
-    void invoke(Component& c, std::span<const float>) const override {
-        (static_cast<C&>(c).*m_)();
-    }
+    void invoke(Component& c, std::span<const float>) const override { (static_cast<C&>(c).*m_)(); }
 
-private:
+  private:
     void (B::*m_)();
 };
 
 template <class C, class B, class A>
 class MemberOp1 final : public OpBase {
-public:
+  public:
     MemberOp1(std::string name, void (B::*m)(A)) : OpBase(std::move(name), 1), m_(m) {}
     void invoke(Component& c, std::span<const float> args) const override {
         (static_cast<C&>(c).*m_)(static_cast<A>(args[0]));
     }
 
-private:
+  private:
     void (B::*m_)(A);
 };
 
@@ -169,7 +167,7 @@ private:
 
 template <class C>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Inherits the fields and operations of an already registered base type.
@@ -214,7 +212,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeBuilder& addOp(std::unique_ptr<OpBase> op) {
         info_.ops_.push_back(op.get());
         info_.ownOps_.push_back(std::move(op));

@@ -61,7 +61,7 @@ void* FramePool::allocate(std::size_t bytes) {
         free_[cls] = node->next;
         return node;
     }
-    return ::operator new(cls * kClassBytes);
+    return ::operator new(cls* kClassBytes);
 }
 
 void FramePool::free(void* block, std::size_t bytes) noexcept {

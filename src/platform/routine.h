@@ -23,7 +23,7 @@ class Component;
 class FramePool;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         float wait = 0.0f;
 
@@ -43,7 +43,7 @@ public:
         static void* operator new(std::size_t n) { return allocate(n, nullptr); }
         static void operator delete(void* p, std::size_t n) noexcept;
 
-    private:
+      private:
         static void* allocate(std::size_t n, FramePool* pool);
         static FramePool* poolOf(const Component& c);
     };
@@ -66,7 +66,7 @@ public:
 
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_{};
 };
@@ -78,12 +78,16 @@ struct WaitSeconds {
     void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = seconds; }
     void await_resume() const noexcept {}
 };
-inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
-inline WaitSeconds nextFrame() { return WaitSeconds{0.0f}; }
+inline WaitSeconds wait(float seconds) {
+    return WaitSeconds{seconds};
+}
+inline WaitSeconds nextFrame() {
+    return WaitSeconds{0.0f};
+}
 
 // Recycles coroutine frames by size class.
 class FramePool {
-public:
+  public:
     FramePool() = default;
     ~FramePool();
     FramePool(const FramePool&) = delete;
@@ -93,7 +97,7 @@ public:
     void free(void* block, std::size_t bytes) noexcept;
     std::size_t liveBlocks() const { return live_; }
 
-private:
+  private:
     static constexpr std::size_t kClassBytes = 64;
     static constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
     struct FreeNode {

@@ -7,11 +7,11 @@
 #include "platform/clickable.h"
 #include "platform/haptics.h"
 #include "platform/physics.h"
-#include "platform/tween.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scenedata.h"
 #include "platform/store.h"
+#include "platform/tween.h"
 
 namespace sawline {
 
@@ -20,8 +20,8 @@ Runtime::Runtime(const Registry& registry, RuntimeConfig config)
     input_.setScreenSize(config_.screenSize);
     store_ = config_.storeFile.empty() ? KeyValueStore::openInMemory(log_)
                                        : KeyValueStore::open(config_.storeFile, log_);
-    analytics_ = std::make_unique<ProgressAnalytics>(config_.analyticsFile, log_,
-                                                     [this] { return clock_.unscaledTimePrecise(); });
+    analytics_ = std::make_unique<ProgressAnalytics>(
+        config_.analyticsFile, log_, [this] { return clock_.unscaledTimePrecise(); });
     physics_ = std::make_unique<PhysicsWorld>(*this);
     tweens_ = std::make_unique<TweenSystem>(*this);
     animation_ = std::make_unique<AnimationSystem>(*this);
@@ -67,7 +67,9 @@ void Runtime::replaceScene(std::unique_ptr<Scene> next) {
     scene_->start();
 }
 
-void Runtime::requestSceneLoad(std::string name) { pendingLoad_ = std::move(name); }
+void Runtime::requestSceneLoad(std::string name) {
+    pendingLoad_ = std::move(name);
+}
 
 // The frame, in this order:
 //  1. the clock advances;
@@ -120,7 +122,9 @@ bool Runtime::invoke(std::string_view objectPath, std::string_view typeName,
     const TypeInfo* type = registry_.find(typeName);
     if (!type) return fail("unknown component type \"" + std::string(typeName) + "\"");
     const OpBase* op = type->op(opName);
-    if (!op) return fail("\"" + std::string(typeName) + "\" has no operation \"" + std::string(opName) + "\"");
+    if (!op)
+        return fail("\"" + std::string(typeName) + "\" has no operation \"" + std::string(opName) +
+                    "\"");
     if (static_cast<int>(args.size()) != op->arity())
         return fail("\"" + std::string(opName) + "\" takes " + std::to_string(op->arity()) +
                     " argument(s), got " + std::to_string(args.size()));

@@ -41,7 +41,7 @@ struct RuntimeConfig {
 };
 
 class Runtime {
-public:
+  public:
     Runtime(const Registry& registry, RuntimeConfig config);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -88,7 +88,7 @@ public:
     // with a message when there is none; a press that the button ignores still returns true.
     bool click(std::string_view objectPath, std::string* error = nullptr);
 
-private:
+  private:
     void clearSceneServices();
     void replaceScene(std::unique_ptr<Scene> next);
 

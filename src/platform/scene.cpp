@@ -12,7 +12,7 @@ namespace {
 // The children of an object as they stood when a walk began, without touching the heap for the
 // usual few children (activation runs for every pooled saw, several times a second).
 class ChildSnapshot {
-public:
+  public:
     explicit ChildSnapshot(const std::vector<Object*>& children) : size_(children.size()) {
         if (size_ <= kInline) {
             std::copy(children.begin(), children.end(), inline_);
@@ -23,7 +23,7 @@ public:
     Object* const* begin() const { return size_ <= kInline ? inline_ : heap_.data(); }
     Object* const* end() const { return begin() + size_; }
 
-private:
+  private:
     static constexpr std::size_t kInline = 16;
     std::size_t size_;
     Object* inline_[kInline];
@@ -33,7 +33,9 @@ private:
 
 Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {}
 
-Scene::~Scene() { unload(); }
+Scene::~Scene() {
+    unload();
+}
 
 Object* Scene::createObject(std::string name, Object* parent) {
     auto obj = std::make_unique<Object>(*this, std::move(name));
@@ -102,7 +104,8 @@ Object* Scene::instantiate(const Object& original, Object* parent) {
     Object* root = copyTree(original, inside ? nullptr : parent, map);
     if (inside) root->setParent(parent, false);
     for (const auto& [src, dst] : map.components) {
-        for (const FieldBase* f : src->type().fields()) f->copy(*dst, *src, map);
+        for (const FieldBase* f : src->type().fields())
+            f->copy(*dst, *src, map);
     }
     building_ = wasBuilding;
     if (started_ && !building_) propagate(*root, parent ? parent->activeInHierarchy_ : true);
@@ -121,7 +124,8 @@ Object* Scene::instantiate(const Object& original, Vec3 position, Quat rotation,
 
 void Scene::collect(Object& o, std::vector<Object*>& out) {
     out.push_back(&o);
-    for (Object* c : o.children_) collect(*c, out);
+    for (Object* c : o.children_)
+        collect(*c, out);
 }
 
 void Scene::destroy(Object& object) {
@@ -137,7 +141,8 @@ void Scene::destroy(Object& object) {
         }
     }
     for (Object* o : doomed) {
-        for (const auto& c : o->components_) c->life_.kill();
+        for (const auto& c : o->components_)
+            c->life_.kill();
         o->life_.kill();
     }
     if (Object* p = object.parent_) {
@@ -289,7 +294,8 @@ void Scene::endFrame() {
     std::erase_if(frameComponents_, [](Component* c) { return !c->alive(); });
     std::erase_if(beginQueue_, [](Component* c) { return !c->alive(); });
     for (const auto& o : graveyard_) {
-        for (const auto& c : o->components_) c->onRelease();
+        for (const auto& c : o->components_)
+            c->onRelease();
     }
     graveyard_.clear();
 }
@@ -304,7 +310,8 @@ void Scene::unload() {
             if (r->alive() && !r->parent_) propagate(*r, false);
         }
     }
-    for (Component* c : components_) runtime_.scheduler().stopRoutines(*c);
+    for (Component* c : components_)
+        runtime_.scheduler().stopRoutines(*c);
     beginQueue_.clear();
     components_.clear();
     frameComponents_.clear();

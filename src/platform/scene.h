@@ -20,7 +20,7 @@ class TypeInfo;
 struct CloneMap;
 
 class Scene {
-public:
+  public:
     Scene(Runtime& runtime, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -74,7 +74,7 @@ public:
     void objectActivationChanged(Object& o);
     void componentEnabledChanged(Component& c);
 
-private:
+  private:
     friend class Object;
     void propagate(Object& o, bool parentActive);
     void updateEffective(Component& c);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/json_file.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -17,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::string escapePointer(std::string_view key) {
     std::string out;
@@ -33,39 +36,15 @@ std::string escapePointer(std::string_view key) {
     return out;
 }
 
-json readJsonFile(const fs::path& file, const std::string& display) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(display + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::size_t line = 1, col = 1;
-        std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        throw LoadError(display + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                        ": malformed JSON: " + what);
-    }
-}
-
 class Loader;
 
 // Builds the objects of one file and resolves its references.
 class FileBuilder final : public LoadContext {
-public:
+  public:
     FileBuilder(Loader& loader, std::string display, std::string origin, bool isTemplate)
-        : loader_(loader), display_(std::move(display)), origin_(std::move(origin)),
+        : loader_(loader),
+          display_(std::move(display)),
+          origin_(std::move(origin)),
           template_(isTemplate) {}
 
     [[noreturn]] void fail(const std::string& what) const override {
@@ -79,7 +58,8 @@ public:
     void pop() override { path_.pop_back(); }
     std::string pointer() const {
         std::string p;
-        for (const auto& s : path_) p += s;
+        for (const auto& s : path_)
+            p += s;
         return p.empty() ? "/" : p;
     }
 
@@ -99,7 +79,7 @@ public:
     void resolve();
     void runChecks() const;
 
-private:
+  private:
     struct Request {
         std::string text;
         std::string location;
@@ -132,7 +112,7 @@ private:
 };
 
 class Loader {
-public:
+  public:
     Loader(Runtime& runtime, Scene& scene) : runtime_(runtime), scene_(scene) {
         std::error_code ec;
         contentRoot_ = fs::weakly_canonical(runtime.config().contentRoot, ec);
@@ -147,13 +127,15 @@ public:
         std::error_code ec;
         fs::path canon = fs::weakly_canonical(file, ec);
         fs::path rel = canon.lexically_relative(contentRoot_);
-        if (!ec && !rel.empty() && *rel.begin() != "..") return (contentRoot_.filename() / rel).string();
+        if (!ec && !rel.empty() && *rel.begin() != "..")
+            return (contentRoot_.filename() / rel).string();
         return file.string();
     }
 
     // Full path of a file named relative to the content root; fails when it leaves the root.
-    fs::path contentFile(const std::string& ref, std::string_view extension, const FileBuilder& from,
-                         const std::string& location, std::string* origin) const {
+    fs::path contentFile(const std::string& ref, std::string_view extension,
+                         const FileBuilder& from, const std::string& location,
+                         std::string* origin) const {
         fs::path rel(ref);
         if (rel.is_absolute() || ref.empty())
             from.failAt(location, "file reference " + inQuotes(ref) +
@@ -175,7 +157,8 @@ public:
     }
 
     // The root of a template file named relative to the content root; loads it once per scene.
-    Object* templateRoot(const std::string& ref, const FileBuilder& from, const std::string& location) {
+    Object* templateRoot(const std::string& ref, const FileBuilder& from,
+                         const std::string& location) {
         std::string origin;
         fs::path rel(ref);
         if (Object* t = scene_.findTemplate(rel.lexically_normal().generic_string())) return t;
@@ -191,10 +174,11 @@ public:
     }
 
     void runChecks() const {
-        for (const auto& b : builders_) b->runChecks();
+        for (const auto& b : builders_)
+            b->runChecks();
     }
 
-private:
+  private:
     Runtime& runtime_;
     Scene& scene_;
     fs::path contentRoot_;
@@ -205,9 +189,13 @@ fs::path FileBuilder::resolveFile(const std::string& ref, std::string_view exten
     return loader_.contentFile(ref, extension, *this, pointer(), nullptr);
 }
 
-std::string FileBuilder::displayName(const fs::path& file) const { return loader_.display(file); }
+std::string FileBuilder::displayName(const fs::path& file) const {
+    return loader_.display(file);
+}
 
-AssetCache& FileBuilder::assets() { return loader_.runtime().assets(); }
+AssetCache& FileBuilder::assets() {
+    return loader_.runtime().assets();
+}
 
 void requireObject(const json& j, const FileBuilder& b, std::string_view what) {
     if (!j.is_object()) b.fail("expected " + std::string(what) + " (a JSON object)");
@@ -218,9 +206,11 @@ void checkKeys(const json& j, std::initializer_list<std::string_view> allowed, F
     for (const auto& [key, value] : j.items()) {
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             std::string list;
-            for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+            for (auto a : allowed)
+                list += (list.empty() ? "" : ", ") + std::string(a);
             b.push(key);
-            b.fail("unknown key " + inQuotes(key) + " in " + std::string(what) + " (known: " + list + ")");
+            b.fail("unknown key " + inQuotes(key) + " in " + std::string(what) +
+                   " (known: " + list + ")");
         }
     }
 }
@@ -287,8 +277,9 @@ Object* FileBuilder::buildTemplate(const json& doc) {
 Object* FileBuilder::buildObject(const json& j, Object* parent) {
     requireObject(j, *this, "an object");
     if (j.contains("instance")) return buildInstance(j, parent);
-    checkKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                  "children"},
+    checkKeys(j,
+              {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+               "children"},
               *this, "an object");
     if (!j.contains("name") || !j["name"].is_string()) fail("an object needs a \"name\" string");
     std::string name = j["name"].get<std::string>();
@@ -296,8 +287,9 @@ Object* FileBuilder::buildObject(const json& j, Object* parent) {
         push("name");
         fail("object name " + inQuotes(name) + " must be non-empty and contain no '/', '#' or ':'");
     }
-    Object* obj = template_ ? loader_.scene().createTemplateObject(name, parent, parent ? "" : origin_)
-                            : loader_.scene().createObject(name, parent);
+    Object* obj = template_
+                      ? loader_.scene().createTemplateObject(name, parent, parent ? "" : origin_)
+                      : loader_.scene().createObject(name, parent);
     applyObjectKeys(*obj, j);
     if (j.contains("components")) {
         push("components");
@@ -309,12 +301,14 @@ Object* FileBuilder::buildObject(const json& j, Object* parent) {
 }
 
 Object* FileBuilder::buildInstance(const json& j, Object* parent) {
-    checkKeys(j, {"instance", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                  "override", "children"},
+    checkKeys(j,
+              {"instance", "name", "tag", "layer", "active", "position", "rotation", "scale",
+               "override", "children"},
               *this, "an instance");
     push("instance");
     if (template_) fail("instances of templates are only allowed in scene files");
-    if (!j["instance"].is_string()) fail("expected a template file such as \"templates/gate.json\"");
+    if (!j["instance"].is_string())
+        fail("expected a template file such as \"templates/gate.json\"");
     Object* original = loader_.templateRoot(j["instance"].get<std::string>(), *this, pointer());
     pop();
     Object* obj = loader_.scene().instantiate(*original, parent);
@@ -323,7 +317,8 @@ Object* FileBuilder::buildInstance(const json& j, Object* parent) {
         if (!j["name"].is_string()) fail("expected a string");
         std::string name = j["name"].get<std::string>();
         if (name.empty() || name.find_first_of("/#:") != std::string::npos)
-            fail("object name " + inQuotes(name) + " must be non-empty and contain no '/', '#' or ':'");
+            fail("object name " + inQuotes(name) +
+                 " must be non-empty and contain no '/', '#' or ':'");
         obj->setName(name);
         pop();
     }
@@ -438,7 +433,8 @@ void FileBuilder::loadFields(Component& c, const json& entry, const std::set<std
         const FieldBase* f = type.field(key);
         if (!f) {
             std::string known;
-            for (const FieldBase* kf : type.fields()) known += (known.empty() ? "" : ", ") + kf->name();
+            for (const FieldBase* kf : type.fields())
+                known += (known.empty() ? "" : ", ") + kf->name();
             fail("unknown field " + inQuotes(key) + " of " + type.name() +
                  (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
         }
@@ -452,7 +448,8 @@ void FileBuilder::applyOverrides(Object& root, const json& overrides) {
     for (const auto& [key, fields] : overrides.items()) {
         push(key);
         std::size_t hash = key.find('#');
-        if (hash == std::string::npos) fail("an override key names a component: \"Child/Path#Type\"");
+        if (hash == std::string::npos)
+            fail("an override key names a component: \"Child/Path#Type\"");
         std::string rel = key.substr(0, hash);
         std::string typeName = key.substr(hash + 1);
         Object* target = rel.empty() ? &root : findBelow(root, rel, pointer());
@@ -465,7 +462,8 @@ void FileBuilder::applyOverrides(Object& root, const json& overrides) {
                 break;
             }
         }
-        if (!comp) fail("object " + inQuotes(target->path()) + " has no " + typeName + " component");
+        if (!comp)
+            fail("object " + inQuotes(target->path()) + " has no " + typeName + " component");
         requireObject(fields, *this, "the fields to set");
         loadFields(*comp, fields, {});
         components_.emplace_back(comp, pointer());
@@ -488,10 +486,11 @@ Object* FileBuilder::findBelow(Object& root, std::string_view relPath,
             }
         }
         if (!found)
-            failAt(location, "no object named " + inQuotes(name) + " under " + inQuotes(at->path()));
+            failAt(location,
+                   "no object named " + inQuotes(name) + " under " + inQuotes(at->path()));
         if (matches > 1)
-            failAt(location, "ambiguous: " + inQuotes(at->path()) + " has " + std::to_string(matches) +
-                                 " children named " + inQuotes(name));
+            failAt(location, "ambiguous: " + inQuotes(at->path()) + " has " +
+                                 std::to_string(matches) + " children named " + inQuotes(name));
         at = found;
         relPath = slash == std::string_view::npos ? std::string_view{} : relPath.substr(slash + 1);
     }
@@ -514,8 +513,9 @@ Object* FileBuilder::findInSpace(std::string_view path, const std::string& locat
         }
     }
     if (!found) {
-        failAt(location, template_ ? "no object named " + inQuotes(first) + " at the template's root"
-                                   : "no object named " + inQuotes(first) + " at the scene root");
+        failAt(location, template_
+                             ? "no object named " + inQuotes(first) + " at the template's root"
+                             : "no object named " + inQuotes(first) + " at the scene root");
     }
     if (matches > 1)
         failAt(location, "ambiguous: " + std::to_string(matches) + " root objects are named " +
@@ -529,7 +529,8 @@ std::string FileBuilder::expectedName(const std::type_info& t) const {
 }
 
 void FileBuilder::resolve() {
-    for (std::size_t i = 0; i < requests_.size(); ++i) resolveOne(requests_[i]);
+    for (std::size_t i = 0; i < requests_.size(); ++i)
+        resolveOne(requests_[i]);
     requests_.clear();
 }
 
@@ -546,20 +547,23 @@ void FileBuilder::resolveOne(const Request& r) {
     } else if (text.size() > 5 && text.ends_with(".json")) {
         obj = loader_.templateRoot(text, *this, r.location);
     } else {
-        failAt(r.location, "unresolved reference " + inQuotes(r.text) +
-                               ": expected \"/Path/To/Object\" or a template file \"templates/x.json\"");
+        failAt(r.location,
+               "unresolved reference " + inQuotes(r.text) +
+                   ": expected \"/Path/To/Object\" or a template file \"templates/x.json\"");
     }
     if (r.assignObject) {
         if (!typeName.empty())
-            failAt(r.location, "expected an object reference, got the component reference " +
-                                   inQuotes(r.text));
+            failAt(r.location,
+                   "expected an object reference, got the component reference " + inQuotes(r.text));
         r.assignObject(obj);
         return;
     }
     std::string expected = expectedName(*r.expected);
     if (!typeName.empty()) {
         const TypeInfo* type = loader_.registry().find(typeName);
-        if (!type) failAt(r.location, "unknown component type " + inQuotes(typeName) + " in " + inQuotes(r.text));
+        if (!type)
+            failAt(r.location,
+                   "unknown component type " + inQuotes(typeName) + " in " + inQuotes(r.text));
         for (const auto& c : obj->components()) {
             if (c->type().isA(*type)) {
                 if (!r.acceptComponent(c.get()))
@@ -577,19 +581,21 @@ void FileBuilder::resolveOne(const Request& r) {
 }
 
 class CheckContext final : public SceneCheck {
-public:
-    CheckContext(const FileBuilder& b, std::string location) : b_(b), location_(std::move(location)) {}
+  public:
+    CheckContext(const FileBuilder& b, std::string location)
+        : b_(b), location_(std::move(location)) {}
     [[noreturn]] void fail(const std::string& field, const std::string& what) const override {
         b_.failAt(location_ + (field.empty() ? "" : "/" + escapePointer(field)), what);
     }
 
-private:
+  private:
     const FileBuilder& b_;
     std::string location_;
 };
 
 void FileBuilder::runChecks() const {
-    for (const auto& [c, location] : components_) c->type().check(*c, CheckContext(*this, location));
+    for (const auto& [c, location] : components_)
+        c->type().check(*c, CheckContext(*this, location));
 }
 
 }  // namespace
@@ -610,7 +616,8 @@ std::unique_ptr<Scene> loadSceneFile(Runtime& runtime, const fs::path& file) {
 json dumpComponent(const Component& c) {
     json out = json::object();
     out["enabled"] = c.enabled();
-    for (const FieldBase* f : c.type().fields()) out[f->name()] = f->dump(c);
+    for (const FieldBase* f : c.type().fields())
+        out[f->name()] = f->dump(c);
     return out;
 }
 

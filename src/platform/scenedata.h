@@ -39,7 +39,7 @@ nlohmann::json dumpComponent(const Component& c);
 
 // Requirement checks a component type adds to loading (registered with TypeBuilder::check).
 class SceneCheck {
-public:
+  public:
     virtual ~SceneCheck() = default;
     // Reports that `field` of the component being checked does not meet a requirement.
     [[noreturn]] virtual void fail(const std::string& field, const std::string& what) const = 0;

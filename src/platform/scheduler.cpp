@@ -16,7 +16,9 @@ constexpr double kTimeSlack = 1e-6;
 constexpr std::uint64_t kRunning = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& r : routines_) {
@@ -77,15 +79,15 @@ void Scheduler::stopRoutines(Component& owner) {
 }
 
 std::size_t Scheduler::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const RoutineEntry& r) { return !r.cancelled; }));
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.cancelled; }));
 }
 
 void Scheduler::invokeRepeating(Component& owner, float delay, float interval,
                                 InplaceFunction<void()> op, double gameTime) {
     invokes_.push_back(InvokeEntry{Ref<Component>(&owner),
-                                   gameTime + static_cast<double>(std::max(delay, 0.0f)),
-                                   interval, std::move(op)});
+                                   gameTime + static_cast<double>(std::max(delay, 0.0f)), interval,
+                                   std::move(op)});
 }
 
 void Scheduler::cancelInvokes(Component& owner) {
@@ -140,7 +142,8 @@ void Scheduler::updateDelayedCalls(float deltaTime, float unscaledDeltaTime) {
     }
     updatingDelayed_ = false;
     std::erase_if(delayed_, [](const DelayedEntry& e) { return !e.op; });
-    for (auto& e : delayedIncoming_) delayed_.push_back(std::move(e));
+    for (auto& e : delayedIncoming_)
+        delayed_.push_back(std::move(e));
     delayedIncoming_.clear();
 }
 

@@ -17,7 +17,7 @@ class Component;
 class Log;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Log& log) : log_(log) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -46,7 +46,7 @@ public:
     // Drops everything (scene unload).
     void clear();
 
-private:
+  private:
     struct RoutineEntry {
         Routine::Handle handle;
         Component* owner;

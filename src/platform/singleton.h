@@ -16,7 +16,7 @@ namespace sawline {
 
 template <class T>
 class Singleton : public Component {
-public:
+  public:
     static T* Instance(const Scene& scene) {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_instance) {
@@ -25,7 +25,7 @@ public:
         return _instance.get();
     }
 
-private:
+  private:
     static inline std::mutex _lock;
     static inline Ref<T> _instance;
 };

@@ -24,7 +24,8 @@ void Transform::changed() {
 void Transform::markStale() const {
     if (stale_) return;  // its descendants are stale already
     stale_ = true;
-    for (const Object* c : owner_.children()) c->transform().markStale();
+    for (const Object* c : owner_.children())
+        c->transform().markStale();
 }
 
 void Transform::refresh() const {
@@ -50,7 +51,8 @@ void Transform::parentChanged(std::uint64_t stampBefore) {
 
 std::uint64_t Transform::worldStamp() const {
     std::uint64_t stamp = localStamp_;
-    for (const Transform* p = parent(); p; p = p->parent()) stamp += p->localStamp_;
+    for (const Transform* p = parent(); p; p = p->parent())
+        stamp += p->localStamp_;
     return stamp;
 }
 

@@ -16,7 +16,7 @@ class Object;
 enum class Space { self, world };
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -79,7 +79,7 @@ public:
     // read before the change, so the stamp keeps growing whatever the new parent's is.
     void parentChanged(std::uint64_t stampBefore);
 
-private:
+  private:
     void changed();
     void markStale() const;
     void refresh() const;

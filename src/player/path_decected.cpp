@@ -9,7 +9,9 @@
 
 namespace sawline {
 
-void PathDecected::onCreate() { activePath = Ref<RoadFollower>(object().getInParent<RoadFollower>()); }
+void PathDecected::onCreate() {
+    activePath = Ref<RoadFollower>(object().getInParent<RoadFollower>());
+}
 
 void PathDecected::onFrame() {
     // Straight down from two units ahead; anything that belongs to no road is ignored and

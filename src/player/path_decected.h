@@ -9,7 +9,7 @@ namespace sawline {
 class RoadFollower;
 
 class PathDecected : public Component {
-public:
+  public:
     Ref<RoadFollower> activePath;
 
     void onCreate() override;

@@ -38,7 +38,9 @@ void setActive(const Ref<Object>& o, bool active) {
     if (o) o->setActive(active);
 }
 
-bool bothCoversBroken(const Gate& g) { return g.topBool && g.bottomBool; }
+bool bothCoversBroken(const Gate& g) {
+    return g.topBool && g.bottomBool;
+}
 
 // The animator on the first child of the current character model (the hand).
 Animator* handAnimator(const GameController& gc) {
@@ -46,7 +48,9 @@ Animator* handAnimator(const GameController& gc) {
     return hand ? hand->get<Animator>() : nullptr;
 }
 
-ObjectPool* poolOf(const Ref<Object>& o) { return o ? o->get<ObjectPool>() : nullptr; }
+ObjectPool* poolOf(const Ref<Object>& o) {
+    return o ? o->get<ObjectPool>() : nullptr;
+}
 
 }  // namespace
 
@@ -67,11 +71,11 @@ void PlayerController::onContactEnter(Object& other) {
             anim->setEnabled(true);
             anim->play("Feedback", 0);
         }
-        rt.scheduler().delayedCall(2.0f, [text = Ref<Text>(ui->gateTriggerText.get()),
-                                          animRef = Ref<Animator>(anim)] {
-            if (text) text->object().setActive(false);
-            if (animRef) animRef->setEnabled(false);
-        });
+        rt.scheduler().delayedCall(
+            2.0f, [text = Ref<Text>(ui->gateTriggerText.get()), animRef = Ref<Animator>(anim)] {
+                if (text) text->object().setActive(false);
+                if (animRef) animRef->setEnabled(false);
+            });
     };
 
     // 1. Fire-rate gate; 2. otherwise a range gate.
@@ -115,26 +119,28 @@ void PlayerController::onContactEnter(Object& other) {
         Object* parent = other.parent();
         LevelController* level = parent ? parent->get<LevelController>() : nullptr;
         if (level && level->isFeminine && !level->vacuumStart.empty() && level->vacuumStart[0]) {
-            if (auto* anim = level->vacuumStart[0]->get<Animator>()) anim->setFloat("speed", 100.0f);
+            if (auto* anim = level->vacuumStart[0]->get<Animator>())
+                anim->setFloat("speed", 100.0f);
         }
     }
 
     // 5. Chest.
     if (other.compareTag("chest")) {
         if (explosionStarEffect) {
-            Object* effect = scene().instantiate(*explosionStarEffect,
-                                                 other.transform().position() + Vec3(0.0f, 2.0f, 0.0f),
-                                                 identityQuat());
+            Object* effect = scene().instantiate(
+                *explosionStarEffect, other.transform().position() + Vec3(0.0f, 2.0f, 0.0f),
+                identityQuat());
             effect->setActive(true);
         }
         setActive(audioObjects, true);
         rt.tweens().scale(other, 0.0f, 1.0f);
         static constexpr std::array<Vec2, 10> kChestCoins = {
-            Vec2{-1.5f, 0.0f}, {1.5f, 0.0f},   {0.0f, 1.5f}, {0.0f, -1.5f}, {1.5f, -1.5f},
+            Vec2{-1.5f, 0.0f}, {1.5f, 0.0f},  {0.0f, 1.5f}, {0.0f, -1.5f}, {1.5f, -1.5f},
             {-1.5f, -1.5f},    {0.0f, -0.7f}, {0.0f, 0.7f}, {1.0f, 0.0f},  {-1.0f, 0.0f}};
         Vec3 here = transform().position();
         if (coins) {
-            for (Vec2 o : kChestCoins) coins->GoMoneyGo(here + Vec3(o.x, o.y, 0.0f));
+            for (Vec2 o : kChestCoins)
+                coins->GoMoneyGo(here + Vec3(o.x, o.y, 0.0f));
         }
         if (ui) setActive(ui->soldPanel, true);
         gc->money += 100.0f;
@@ -192,7 +198,8 @@ void PlayerController::onContactEnter(Object& other) {
         static constexpr std::array<Vec2, 4> kCashCoins = {
             Vec2{-1.5f, 0.0f}, {1.5f, 0.0f}, {0.0f, 1.5f}, {0.0f, -1.5f}};
         if (coins) {
-            for (Vec2 o : kCashCoins) coins->GoMoneyGo(here + Vec3(o.x, o.y, 0.0f));
+            for (Vec2 o : kCashCoins)
+                coins->GoMoneyGo(here + Vec3(o.x, o.y, 0.0f));
         }
     }
 

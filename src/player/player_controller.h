@@ -14,7 +14,7 @@ class RoadFollower;
 class TouchInput;
 
 class PlayerController : public Component {
-public:
+  public:
     Ref<RoadFollower> follower;
     float forwardSpeed = 0.0f;
     float horizontalSpeed = 2.0f;
@@ -50,7 +50,7 @@ public:
     void OnWin();
     void OnLose();
 
-private:
+  private:
     void Move();
 };
 

@@ -39,8 +39,7 @@ void TouchInput::onFrame() {
     } else {
         trackedFinger_ = -1;
     }
-    horizontal = smoothDamp(horizontal, swipeDelta, velocityX, 0.0f,
-                            -1.0f, clock().deltaTime());
+    horizontal = smoothDamp(horizontal, swipeDelta, velocityX, 0.0f, -1.0f, clock().deltaTime());
 }
 
 void TouchInput::ResetHorizontal() {

@@ -6,7 +6,7 @@
 namespace sawline {
 
 class TouchInput : public Component {
-public:
+  public:
     // Screen pixels of finger travel this frame, positive to the right.
     float horizontal = 0.0f;
     float startTouch = 0.0f;
@@ -18,7 +18,7 @@ public:
 
     void ResetHorizontal();
 
-private:
+  private:
     int trackedFinger_ = -1;  // the finger startTouch was last taken from; -1: none
 };
 

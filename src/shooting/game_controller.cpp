@@ -12,7 +12,9 @@
 
 namespace sawline {
 
-void GameController::onCreate() { instance = Ref<GameController>(this); }
+void GameController::onCreate() {
+    instance = Ref<GameController>(this);
+}
 
 void GameController::onBegin() {
     // The hand gun starts switched off in scene data; the run state switches it on.

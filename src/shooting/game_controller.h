@@ -14,7 +14,7 @@ class Object;
 class Camera;
 
 class GameController : public Component {
-public:
+  public:
     float fireRate = 0.0f;
     float range = 0.0f;
     static inline Ref<GameController> instance;
@@ -65,7 +65,7 @@ public:
     void BuySawFunction();
     void ButtonInteractablesController();
 
-private:
+  private:
     void PlaceQueuedPieces();
 };
 

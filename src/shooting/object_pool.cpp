@@ -15,10 +15,14 @@
 namespace sawline {
 
 namespace {
-GameController* controllerOf(const Ref<Object>& o) { return o ? o->get<GameController>() : nullptr; }
+GameController* controllerOf(const Ref<Object>& o) {
+    return o ? o->get<GameController>() : nullptr;
+}
 }  // namespace
 
-void ObjectPool::onCreate() { instance = Ref<ObjectPool>(this); }
+void ObjectPool::onCreate() {
+    instance = Ref<ObjectPool>(this);
+}
 
 void ObjectPool::onBegin() {
     bulletPool.clear();
@@ -137,7 +141,8 @@ void ObjectPool::ChangeRange(float newRange) {
 }
 
 void Movement::onFrame() {
-    if (GameController* gc = GameController::instance.get()) log().write("Fire rate değeri ", gc->fireRate);
+    if (GameController* gc = GameController::instance.get())
+        log().write("Fire rate değeri ", gc->fireRate);
 }
 
 void Movement::onContactEnter(Object& other) {

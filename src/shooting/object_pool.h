@@ -15,7 +15,7 @@ class Object;
 class Animator;
 
 class ObjectPool : public Component {
-public:
+  public:
     std::vector<Ref<Object>> firePoints;  // muzzles of the triple shot (entries 0 and 1)
     Ref<Object> firePoint;                // muzzle of the single shot
     Ref<Object> bulletPrefab;
@@ -44,7 +44,7 @@ public:
     void ChangeFireRate(float newRate);
     void ChangeRange(float newRange);
 
-private:
+  private:
     Routine DisableBulletAfterDelay(Ref<Object> bullet, float delay);
     Object* spawn(const Object& muzzle);
     const Object* sawTemplate() const;
@@ -55,7 +55,7 @@ private:
 
 // Writes the fire rate to the log every frame; nothing else.
 class Movement : public Component {
-public:
+  public:
     Ref<ObjectPool> objectPool;
     Ref<Object> bulletSpawnPoint;
     float bulletSpeed = 10.0f;

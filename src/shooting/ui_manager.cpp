@@ -39,7 +39,9 @@ void UIManager::onDisabled() {
     GameManager::OnGameLose.unsubscribe<&UIManager::OnGameLose>(this);
 }
 
-void UIManager::onBegin() { UpdateLevelText(); }
+void UIManager::onBegin() {
+    UpdateLevelText();
+}
 
 void UIManager::onFrame() {
     BuyFireRateTextController();
@@ -49,7 +51,8 @@ void UIManager::onFrame() {
 }
 
 void UIManager::UpdateLevelText() {
-    if (levelText) levelText->setText("关卡 " + std::to_string(store().getInt(keys::kLevelText, 1)));
+    if (levelText)
+        levelText->setText("关卡 " + std::to_string(store().getInt(keys::kLevelText, 1)));
 }
 
 void UIManager::ShowMainPanel() {
@@ -60,8 +63,12 @@ void UIManager::ShowMainPanel() {
     if (GameController* gc = GameController::instance.get()) gc->isMovePlayer = true;
 }
 
-void UIManager::HideStartPanel() { setActive(startPanel, false); }
-void UIManager::HideMainPanel() { setActive(mainPanel, false); }
+void UIManager::HideStartPanel() {
+    setActive(startPanel, false);
+}
+void UIManager::HideMainPanel() {
+    setActive(mainPanel, false);
+}
 
 void UIManager::ShowWinPanel() {
     setActive(winPanel, true);

@@ -13,7 +13,7 @@ class Text;
 class Button;
 
 class UIManager : public Singleton<UIManager> {
-public:
+  public:
     Ref<Object> startPanel;
     Ref<Object> winPanel;
     Ref<Object> losePanel;
@@ -48,7 +48,7 @@ public:
     void BuyRangeTextController();
     void BuySawTextController();
 
-private:
+  private:
     void ShowLosePanel();
     void HideStartPanel();
     void ShowMainPanel();

@@ -16,7 +16,8 @@ using test::TestWorld;
 
 json gateScene(const std::string& kind, int value, int topPieces = 12) {
     json top = {{"name", "Top"}, {"children", json::array()}};
-    for (int i = 0; i < topPieces; ++i) top["children"].push_back({{"name", "P" + std::to_string(i)}});
+    for (int i = 0; i < topPieces; ++i)
+        top["children"].push_back({{"name", "P" + std::to_string(i)}});
     auto label = [](const std::string& n) { return json{{"name", n}, {"active", false}}; };
     auto mat = [](const std::string& n) { return json{{"name", n}}; };
     json gate = {
@@ -46,14 +47,21 @@ json gateScene(const std::string& kind, int value, int topPieces = 12) {
          {top,
           {{"name", "Bottom"}, {"children", {{{"name", "B0"}}, {{"name", "B1"}}}}},
           {{"name", "Panel"},
-           {"components", {{{"type", "MeshFilter"}, {"mesh", "cube"}},
-                           {{"type", "MeshRenderer"}, {"materials", {mat("scene")}}}}}},
+           {"components",
+            {{{"type", "MeshFilter"}, {"mesh", "cube"}},
+             {{"type", "MeshRenderer"}, {"materials", {mat("scene")}}}}}},
           {{"name", "Value"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-          label("FireRate"), label("Range"), label("Triple"), label("Double"), label("Twist")}}};
+          label("FireRate"),
+          label("Range"),
+          label("Triple"),
+          label("Double"),
+          label("Twist")}}};
     return {{"objects", {gate}}};
 }
 
-std::string panelMaterial(TestWorld& w) { return w.get<MeshRenderer>("/Gate/Panel")->material().name; }
+std::string panelMaterial(TestWorld& w) {
+    return w.get<MeshRenderer>("/Gate/Panel")->material().name;
+}
 
 TEST(Gate, EachKindShowsItsLabelAndMaterialAtStart) {
     struct Case {
@@ -74,7 +82,8 @@ TEST(Gate, EachKindShowsItsLabelAndMaterialAtStart) {
         TestWorld w(gateScene(c.kind, 0));
         w.frames(1);
         for (const char* label : {"FireRate", "Range", "Triple", "Double", "Twist"}) {
-            EXPECT_EQ(w.find(std::string("/Gate/") + label)->activeSelf(), std::string(label) == c.label)
+            EXPECT_EQ(w.find(std::string("/Gate/") + label)->activeSelf(),
+                      std::string(label) == c.label)
                 << c.kind << " " << label;
         }
         EXPECT_EQ(panelMaterial(w), c.material) << c.kind;
@@ -103,7 +112,8 @@ TEST(Gate, BrokenCoverPiecesGoInBatchesOfFivePerWholeSecond) {
     auto* gate = w.get<Gate>("/Gate");
     auto hidden = [&] {
         int n = 0;
-        for (Object* p : w.find("/Gate/Top")->children()) n += p->activeSelf() ? 0 : 1;
+        for (Object* p : w.find("/Gate/Top")->children())
+            n += p->activeSelf() ? 0 : 1;
         return n;
     };
     gate->topBool = true;
@@ -119,7 +129,8 @@ TEST(Gate, BrokenCoverPiecesGoInBatchesOfFivePerWholeSecond) {
     EXPECT_EQ(hidden(), 12);
     EXPECT_TRUE(gate->topDoubleBool);
     // Breaking again starts no second clean-up.
-    for (Object* p : w.find("/Gate/Top")->children()) p->setActive(true);
+    for (Object* p : w.find("/Gate/Top")->children())
+        p->setActive(true);
     gate->topBool = false;
     w.frames(1);
     gate->topBool = true;
@@ -135,7 +146,8 @@ TEST(Gate, DeactivatingTheGateStopsItsPendingCleanUp) {
     w.find("/Gate")->setActive(false);
     w.frames(200);
     int shown = 0;
-    for (Object* p : w.find("/Gate/Top")->children()) shown += p->activeSelf() ? 1 : 0;
+    for (Object* p : w.find("/Gate/Top")->children())
+        shown += p->activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 7);
 }
 

@@ -25,7 +25,8 @@ using test::RunScene;
 using test::TestWorld;
 
 json gate(const std::string& name, const std::string& kind, int value) {
-    json g = object(name, json::array({component("Gate", {{"types", kind}, {"gateValue", value}})}));
+    json g =
+        object(name, json::array({component("Gate", {{"types", kind}, {"gateValue", value}})}));
     g["tag"] = "gate";
     return g;
 }
@@ -38,14 +39,17 @@ json tagged(const std::string& name, const std::string& tag) {
 
 // A second character model (revealed by the twist gate) with its own gun.
 json secondCharacter() {
-    json pool = {{"enabled", true},
-                 {"firePoint", "/Carrier/Runner/Character2/Hand"},
-                 {"firePoints", {"/Carrier/Runner/Character2/Hand", "/Carrier/Runner/Character2/Hand"}},
-                 {"gameController", "/Managers"},
-                 {"bulletPrefabList", {"templates/saw_0.json", "templates/saw_1.json", "templates/saw_2.json",
-                                       "templates/saw_3.json", "templates/saw_4.json"}}};
-    json hand = object("Hand", json::array({component("Animator", {{"controller", "animators/gun.json"}}),
-                                            component("ObjectPool", pool)}));
+    json pool = {
+        {"enabled", true},
+        {"firePoint", "/Carrier/Runner/Character2/Hand"},
+        {"firePoints", {"/Carrier/Runner/Character2/Hand", "/Carrier/Runner/Character2/Hand"}},
+        {"gameController", "/Managers"},
+        {"bulletPrefabList",
+         {"templates/saw_0.json", "templates/saw_1.json", "templates/saw_2.json",
+          "templates/saw_3.json", "templates/saw_4.json"}}};
+    json hand =
+        object("Hand", json::array({component("Animator", {{"controller", "animators/gun.json"}}),
+                                    component("ObjectPool", pool)}));
     json model = object("Character2", json::array(), json::array({hand}));
     model["active"] = false;
     return model;
@@ -68,9 +72,11 @@ struct Contacts {
         json cams = object("Cams", json::array(), json::array({object("Normal"), object("Final")}));
         cams["children"][1]["active"] = false;
         objects.push_back(cams);
-        objects.push_back(object("MainCamera", json::array({component("Camera", {{"isMain", true}})})));
+        objects.push_back(
+            object("MainCamera", json::array({component("Camera", {{"isMain", true}})})));
         objects.push_back({{"instance", "templates/finish_zone.json"}, {"position", {0, 0, 1000}}});
-        for (json g : {gate("FireUp", "fireRateDoorPositive", 5), gate("FireDown", "fireRateDoorNegative", -5),
+        for (json g : {gate("FireUp", "fireRateDoorPositive", 5),
+                       gate("FireDown", "fireRateDoorNegative", -5),
                        gate("Range", "rangeDoorPositive", 3), gate("Twist", "twistDoor", 0)})
             objects.push_back(g);
         objects.push_back(tagged("Cash", "cash"));
@@ -78,9 +84,10 @@ struct Contacts {
         objects.push_back(tagged("Rock", "obstacle"));
         // The money counter and its flights.
         json& ui = objects[3];
-        ui["components"].push_back(component("MoneyToUI", {{"mainCam", "/MainCamera#Camera"},
-                                                           {"activeObject", "templates/money_icon.json"},
-                                                           {"targetPos", "/UI/MoneyPanel/MoneyText"}}));
+        ui["components"].push_back(
+            component("MoneyToUI", {{"mainCam", "/MainCamera#Camera"},
+                                    {"activeObject", "templates/money_icon.json"},
+                                    {"targetPos", "/UI/MoneyPanel/MoneyText"}}));
         world = std::make_unique<TestWorld>(scene);
         world->frames(1);
         pc = world->get<PlayerController>("/Carrier/Runner");
@@ -199,7 +206,8 @@ TEST(ContactRules, TwistGateRevealsTheSecondCharacterWithSpreadShots) {
     w.world->frames(31);  // the gun comes back after half a second of real time
     EXPECT_TRUE(second->enabled());
     w.world->frames(40);  // one full turn about local z, ending where it started
-    float turned = angleBetween(w.find("/Carrier/Runner/Character2").transform().localRotation(), identityQuat());
+    float turned = angleBetween(w.find("/Carrier/Runner/Character2").transform().localRotation(),
+                                identityQuat());
     EXPECT_LT(turned, 2.0f);
 }
 

@@ -20,7 +20,7 @@ using test::TestWorld;
 
 // Feeds one touch per frame.
 class Finger : public InputSource {
-public:
+  public:
     struct Step {
         int id;
         TouchPhase phase;
@@ -28,7 +28,8 @@ public:
     };
     std::vector<Step> next;
     void sample(Input& input, Runtime&) override {
-        for (const Step& s : next) input.setTouch(s.id, s.phase, {s.x, 600.0f});
+        for (const Step& s : next)
+            input.setTouch(s.id, s.phase, {s.x, 600.0f});
         next.clear();
     }
 };
@@ -63,7 +64,8 @@ TEST(TouchSteering, ValueIsTheFingerTravelOfOneFrame) {
 TEST(TouchSteering, OnlyTheFirstTouchSteers) {
     SteeringWorld s;
     s.step({{0, TouchPhase::began, 100.0f}, {1, TouchPhase::began, 500.0f}});
-    EXPECT_NEAR(s.step({{0, TouchPhase::stationary, 100.0f}, {1, TouchPhase::moved, 560.0f}}), 0.0f, 0.01f);
+    EXPECT_NEAR(s.step({{0, TouchPhase::stationary, 100.0f}, {1, TouchPhase::moved, 560.0f}}), 0.0f,
+                0.01f);
 }
 
 TEST(TouchSteering, CancelledTouchKeepsTheLastTravelUntilTheNextTouchMoves) {
@@ -118,7 +120,8 @@ struct RunnerWorld {
     TouchInput* touch = nullptr;
     GameController* gc = nullptr;
     explicit RunnerWorld(nlohmann::json controller = {}) {
-        for (auto& [k, v] : controller.items()) run.playerController[k] = v;
+        for (auto& [k, v] : controller.items())
+            run.playerController[k] = v;
         world = std::make_unique<TestWorld>(run.build());
         world->frames(1);
         pc = world->get<PlayerController>("/Carrier/Runner");

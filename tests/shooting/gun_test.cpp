@@ -24,7 +24,7 @@ using test::TestWorld;
 
 // Holds the primary pointer down.
 class Held : public InputSource {
-public:
+  public:
     bool held = true;
     void sample(Input& input, Runtime&) override { input.setPointerHeld(held); }
 };
@@ -54,7 +54,8 @@ struct Gun {
         world->frames(1);
     }
     void shoot(int n = 1) {
-        for (int i = 0; i < n; ++i) gun->Shoot();
+        for (int i = 0; i < n; ++i)
+            gun->Shoot();
     }
 };
 

@@ -28,7 +28,9 @@ struct Shop {
         gc = GameController::instance.get();
     }
     void buy(const char* op) { world->rt().invoke("/Managers", "GameController", op, {}); }
-    Button* button(const char* name) { return world->get<Button>(std::string("/UI/UpdatePanel/") + name); }
+    Button* button(const char* name) {
+        return world->get<Button>(std::string("/UI/UpdatePanel/") + name);
+    }
     std::string price(const char* name) {
         return world->get<Text>(std::string("/UI/UpdatePanel/") + name + "/Price")->text();
     }
@@ -68,7 +70,8 @@ TEST(Shop, DirectCallsCannotBuyATenthFireRateOrRange) {
 
 TEST(Shop, SawUpgradesStopAtFourAndAddEightSawPower) {
     Shop shop(100000.0f);
-    for (int i = 0; i < 6; ++i) shop.buy("BuySawFunction");
+    for (int i = 0; i < 6; ++i)
+        shop.buy("BuySawFunction");
     shop.world->frames(1);
     EXPECT_EQ(shop.gc->pressBuySaw, 4);
     EXPECT_EQ(shop.gc->sawPower, 1 + 8);

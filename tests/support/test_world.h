@@ -20,19 +20,22 @@
 
 namespace sawline::test {
 
-inline std::filesystem::path repositoryContent() { return SAWLINE_CONTENT_DIR; }
+inline std::filesystem::path repositoryContent() {
+    return SAWLINE_CONTENT_DIR;
+}
 
 inline std::filesystem::path freshTempDir(const std::string& tag) {
     static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("sawline-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("sawline-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
 
 class TestWorld {
-public:
+  public:
     struct Options {
         std::filesystem::path contentRoot = repositoryContent();
         std::filesystem::path storeFile;  // empty: in memory
@@ -66,7 +69,8 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
 
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) runtime_->frame(dt);
+        for (int i = 0; i < n; ++i)
+            runtime_->frame(dt);
     }
     Object* find(const std::string& path) { return scene().findPath(path); }
     template <class T>
@@ -75,7 +79,7 @@ public:
         return o ? o->get<T>() : nullptr;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     Registry registry_;
     std::unique_ptr<Runtime> runtime_;
