@@ -135,7 +135,7 @@ int runCli(int argc, char** argv) {
     const bool useWindow = window || (!headless && displayAvailable());
     auto given = [&](const char* flag) { return runCmd->count(flag) > 0; };
     if (useWindow) {
-        for (const char* flag : {"--dt", "--dump", "--summary"}) {
+        for (const char* flag : {"--dump", "--summary"}) {
             if (given(flag)) {
                 std::cerr << "sawline: " << flag
                           << " applies to headless runs only (add --headless)\n";
@@ -154,6 +154,7 @@ int runCli(int argc, char** argv) {
         play.analytics = run.analytics;
         play.input = run.input;
         if (given("--frames")) play.frames = run.frames;
+        if (given("--dt")) play.fixedFrameTime = run.frameTime;
         if (given("--screenshot-frame")) play.screenshotFrame = screenshotFrame;
         play.seed = run.seed;
         play.logToStderr = run.logToStderr;

@@ -228,6 +228,7 @@ WindowResult runWindow(const WindowOptions& o) {
         int fps = o.uncapped ? 0 : runtime.clock().targetFrameRate();
         if (fps <= 0) fps = displayRefreshRate(gl.window);
         double dt = pacer.beginFrame(t0, fps);
+        if (o.fixedFrameTime) dt = *o.fixedFrameTime;
         runtime.frame(static_cast<float>(dt));
         ++frame;
         auto t1 = WallClock::now();

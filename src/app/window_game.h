@@ -21,6 +21,9 @@ struct WindowOptions {
     std::filesystem::path input;          // a scripted input laid over the live one
     std::optional<std::uint64_t> frames;  // quit after this many; none: play until quit
     std::uint64_t seed = 1;
+    // Game time per frame whatever the wall clock says, so that a scripted recording plays the
+    // same on a slow machine; none: real frame times.
+    std::optional<double> fixedFrameTime;
     int width = 720;  // window size in points
     int height = 1280;
     bool sizeGiven = false;  // otherwise the window shrinks to fit a smaller display

@@ -57,10 +57,12 @@ struct Exec {
     std::string err;
 };
 
-// Runs the game from the repository's folder with `env` (VAR=value words) before it.
+// Runs the game from the repository's folder with `env` (VAR=value words) before it. Under the
+// sanitizers, leak checking is off for the game's process: Mesa's drivers, loaded and unloaded
+// by SDL, leave their own allocations behind at exit (every headless test still checks ours).
 Exec run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env) {
     std::string cmd = "cd '" + (fs::path(SAWLINE_TEST_DIR) / "..").string() + "' && env " + env +
-                      " '" + SAWLINE_BINARY + "'";
+                      " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + SAWLINE_BINARY + "'";
     for (const std::string& a : args)
         cmd += " '" + a + "'";
     cmd += " > '" + (dir.path() / "out.txt").string() + "' 2> '" +
@@ -130,14 +132,15 @@ bool shopBlue(int r, int g, int b) {
     return r < 80 && g > 90 && g < 170 && b > 190;
 }
 
-// Plays the bundled level in a 720 x 1280 window and returns the screenshot after `frames`.
+// Plays the bundled level in a 720 x 1280 window and returns the screenshot after `frames`,
+// each a 60th of a second of game time however long the machine takes to draw it.
 Picture play(const TempDir& dir, int frames, const std::string& name) {
     fs::path shot = dir.path() / (name + ".png");
-    Exec r =
-        run({"run", "--window", "--size", "720x1280", "--store",
-             (dir.path() / "progress.db").string(), "--input", "content/scripts/window_demo.jsonl",
-             "--frames", std::to_string(frames), "--screenshot", shot.string()},
-            dir, kOffscreen);
+    Exec r = run(
+        {"run", "--window", "--size", "720x1280", "--store", (dir.path() / "progress.db").string(),
+         "--input", "content/scripts/window_demo.jsonl", "--frames", std::to_string(frames), "--dt",
+         "0.0166667", "--screenshot", shot.string()},
+        dir, kOffscreen);
     EXPECT_EQ(r.exitCode, 0) << "the window game did not run: " << r.err;
     Picture p = Picture::load(shot);
     EXPECT_EQ(p.width, 720) << "no screenshot at " << shot << "; stderr: " << r.err;
@@ -189,7 +192,7 @@ TEST(WindowGame, FlagErrorsAreOneLine) {
     } cases[] = {
         {{"run", "--window", "--size", "12x34"}, kOffscreen, "--size"},
         {{"run", "--window", "--size", "wide"}, kOffscreen, "--size"},
-        {{"run", "--window", "--dt", "0.02"}, kOffscreen, "headless runs only"},
+        {{"run", "--window", "--dump", "/Carrier"}, kOffscreen, "headless runs only"},
         {{"run", "--headless", "--screenshot", "x.png"}, kOffscreen, "needs the window"},
         {{"run", "--window", "--frames", "2"},
          "SDL_VIDEODRIVER=nosuchdriver",
