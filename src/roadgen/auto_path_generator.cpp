@@ -9,6 +9,7 @@
 #include "platform/path.h"
 #include "platform/random.h"
 #include "platform/registry.h"
+#include "roadgen/generator_steps.h"
 #include "roadgen/road_mesh_creator.h"
 #include "roadgen/start_and_finish.h"
 
@@ -57,21 +58,9 @@ bool AutoPathGenerator::InitializePath() {
 }
 
 void AutoPathGenerator::GeneratePath() {
-    RoadMeshCreator* mesh = object().get<RoadMeshCreator>();
-    if (!mesh) {
-        log().write("AutoPathGenerator on " + object().path() +
-                    ": GeneratePath needs a RoadMeshCreator on this object");
-        return;
-    }
-    if (amountOfPoints < 1) {
-        log().write("AutoPathGenerator on " + object().path() +
-                    ": amountOfPoints must be at least 1, is " + std::to_string(amountOfPoints));
-        return;
-    }
-    if (!InitializePath()) return;
-    mesh->flattenSurface = true;
-    mesh->textureTiling = pathLenght;
-    mesh->roadWidth = roadWidth;
+    RoadMeshCreator* mesh = generatorMesh(*this, amountOfPoints);
+    if (!mesh || !InitializePath()) return;
+    shapeGeneratedMesh(*mesh, pathLenght, roadWidth);
 }
 
 void AutoPathGenerator::RemovePreviousStartAndFinish() {
@@ -83,7 +72,7 @@ void AutoPathGenerator::AdjustRotations() {
 }
 
 void AutoPathGenerator::UpdateStartAndFinish() {
-    RoadPath* road = ownPath("UpdateStartAndFinish");
+    RoadPath* road = generatorRoadPath(*this, "UpdateStartAndFinish");
     if (!road) return;
     placeStartAndFinish(*road, previousStartPrefab, previousFinishPrefab);
 }

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "roadgen/corner_arc.h"
+#include "roadgen/generator_steps.h"
 #include "roadgen/road_mesh_creator.h"
 #include "roadgen/start_and_finish.h"
 
@@ -105,21 +106,9 @@ void AutoZigZagPathGenerator::SpawnStartAndFinish(const RoadPath& road) {
 }
 
 void AutoZigZagPathGenerator::GeneratePath() {
-    RoadMeshCreator* mesh = object().get<RoadMeshCreator>();
-    if (!mesh) {
-        log().write("AutoZigZagPathGenerator on " + object().path() +
-                    ": GeneratePath needs a RoadMeshCreator on this object");
-        return;
-    }
-    if (amountOfPoints < 1) {
-        log().write("AutoZigZagPathGenerator on " + object().path() +
-                    ": amountOfPoints must be at least 1, is " + std::to_string(amountOfPoints));
-        return;
-    }
-    if (!InitializePath()) return;
-    mesh->flattenSurface = true;
-    mesh->textureTiling = pathLenght;
-    mesh->roadWidth = roadWidth;
+    RoadMeshCreator* mesh = generatorMesh(*this, amountOfPoints);
+    if (!mesh || !InitializePath()) return;
+    shapeGeneratedMesh(*mesh, pathLenght, roadWidth);
 }
 
 void AutoZigZagPathGenerator::RemovePreviousStartAndFinish() {
@@ -131,12 +120,8 @@ void AutoZigZagPathGenerator::AdjustRotations() {
 }
 
 void AutoZigZagPathGenerator::UpdateStartAndFinish() {
-    RoadPath* road = object().get<RoadPath>();
-    if (!road) {
-        log().write("AutoZigZagPathGenerator on " + object().path() +
-                    ": UpdateStartAndFinish needs a RoadPath on this object");
-        return;
-    }
+    RoadPath* road = generatorRoadPath(*this, "UpdateStartAndFinish");
+    if (!road) return;
     placeStartAndFinish(*road, previousStartPrefab, previousFinishPrefab);
 }
 

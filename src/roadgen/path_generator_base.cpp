@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/path.h"
 #include "platform/registry.h"
+#include "roadgen/generator_steps.h"
 
 namespace sawline {
 
@@ -17,10 +18,7 @@ const RoadPath* PathGeneratorBase::pathFor(const char* lookup) {
 }
 
 RoadPath* PathGeneratorBase::ownPath(const char* step) {
-    if (RoadPath* p = object().get<RoadPath>()) return p;
-    log().write(type().name() + " on " + object().path() + ": " + step +
-                " needs a RoadPath on this object");
-    return nullptr;
+    return generatorRoadPath(*this, step);
 }
 
 Vec3 PathGeneratorBase::GetStartPoint() {
