@@ -18,39 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "game/register_game.h"
 #include "platform/animator.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
-
-// Replacing the global allocation functions is the only way to see every allocation of the
-// process; the counter exists for that alone.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace sawline {
 namespace {
@@ -144,12 +118,12 @@ void run(benchmark::State& state, Hands& hands, PerFrame frame) {
         hands.animation().update(kFrame);
     }
     const long callsBefore = hands.calls();
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::heapAllocations.load();
     for (auto _ : state) {
         frame();
         hands.animation().update(kFrame);
     }
-    const std::size_t allocs = allocations.load() - before;
+    const std::size_t allocs = bench::heapAllocations.load() - before;
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["events_per_frame"] = static_cast<double>(hands.calls() - callsBefore) / frames;

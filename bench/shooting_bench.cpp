@@ -14,36 +14,12 @@
 #include <fstream>
 #include <new>
 
+#include "allocation_count.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "shooting/object_pool.h"
 #include "support/run_scene.h"
 #include "support/test_world.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace sawline {
 namespace {
@@ -67,9 +43,9 @@ void BM_SteadySingleShotFiring(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         const Object* oldest = gun->pool().empty() ? nullptr : gun->pool().front().get();
-        long long a0 = g_allocations.load();
+        long long a0 = bench::heapAllocations.load();
         world.frames(1);
-        allocations += g_allocations.load() - a0;
+        allocations += bench::heapAllocations.load() - a0;
         // A reuse takes the oldest saw out of the front; withdrawals join at the back.
         if (!gun->pool().empty() && gun->pool().front().get() != oldest) ++shots;
     }
@@ -90,9 +66,9 @@ void BM_BundledLevelFrame(benchmark::State& state) {
     world.rt().click("/UI/StartPanel");
     long long allocations = 0;
     for (auto _ : state) {
-        long long a0 = g_allocations.load();
+        long long a0 = bench::heapAllocations.load();
         world.frames(1);
-        allocations += g_allocations.load() - a0;
+        allocations += bench::heapAllocations.load() - a0;
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

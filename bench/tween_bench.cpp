@@ -18,39 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "game/register_game.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
-
-// Every allocation of the process goes through these, so the timed loops can count theirs.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not pair a new expression with the free() inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace sawline {
 namespace {
@@ -128,7 +102,7 @@ Tween makeTween(Game& game, std::size_t i, float duration) {
 }
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
-    const std::size_t count = allocations.load() - before;
+    const std::size_t count = bench::heapAllocations.load() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(count) / static_cast<double>(state.iterations());
     if (count != 0) state.SkipWithError("the tween update allocated");
@@ -143,7 +117,7 @@ void Update1000(benchmark::State& state) {
             .onStepComplete([] {});
     }
     game.tweens().update(kFrame, kFrame);  // every tween reads its start values
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::heapAllocations.load();
     for (auto _ : state)
         game.tweens().update(kFrame, kFrame);
     reportAllocations(state, before);
@@ -168,7 +142,7 @@ void SteadyChurn(benchmark::State& state) {
     };
     for (int warm = 0; warm < 120; ++warm)
         frame();  // the pool reaches its peak
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::heapAllocations.load();
     for (auto _ : state)
         frame();
     reportAllocations(state, before);
