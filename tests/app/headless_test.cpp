@@ -15,41 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace sawline {
 namespace {
 
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sawline-headless-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 fs::path content() {
     return fs::path(SAWLINE_TEST_DIR) / ".." / "content";

@@ -24,29 +24,16 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
 
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
 namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sawline-flow-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Managers, three level objects (active in the data, so the manager has to switch them) and
 // the start control.

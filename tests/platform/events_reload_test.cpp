@@ -19,29 +19,16 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/singleton.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
 
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
 namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sawline-events-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 class Listener : public Component {
   public:
@@ -64,11 +51,6 @@ class Boss : public Singleton<Boss> {
   public:
     int id = 0;
 };
-
-void writeFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 constexpr const char* kScene = R"({"objects": [
     {"name": "Keep", "components": [{"type": "Keeper", "count": 5}]},

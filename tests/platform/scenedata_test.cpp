@@ -21,34 +21,16 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
 
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
 namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sawline-data-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 class TestKnob : public Component {};
 class TestLabel : public Component {};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
@@ -40,7 +40,7 @@ class Analytics : public ::testing::Test {
         return [this] { return now_ += 1.5; };
     }
 
-    testing::TempDir dir_;
+    test::TempDir dir_;
     Log log_;
     double now_ = 10.0;
 };
@@ -114,14 +114,14 @@ TEST_F(Analytics, NonFiniteFloatsBecomeNull) {
 
 struct BadFile {
     const char* name;
-    std::function<std::filesystem::path(const testing::TempDir&)> path;
+    std::function<std::filesystem::path(const test::TempDir&)> path;
     const char* failure;
 };
 
 class AnalyticsBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(AnalyticsBadFile, LogsOnceAndKeepsReportingInMemory) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const auto file = GetParam().path(dir);
     Log log;
     LogCapture capture(log);
@@ -142,14 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, AnalyticsBadFile,
     ::testing::Values(
         BadFile{"FileInThePath",
-                [](const testing::TempDir& dir) {
+                [](const test::TempDir& dir) {
                     std::ofstream(dir / "data") << "not a directory";
                     return dir / "data" / "analytics.jsonl";
                 },
                 "cannot create directory"},
-        BadFile{"Directory", [](const testing::TempDir& dir) { return dir.path(); }, "cannot open"},
-        BadFile{"DiskFull",
-                [](const testing::TempDir&) { return std::filesystem::path("/dev/full"); },
+        BadFile{"Directory", [](const test::TempDir& dir) { return dir.path(); }, "cannot open"},
+        BadFile{"DiskFull", [](const test::TempDir&) { return std::filesystem::path("/dev/full"); },
                 "cannot write"}),
     [](const auto& param) { return std::string(param.param.name); });
 

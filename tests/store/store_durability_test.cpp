@@ -14,7 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
@@ -105,7 +105,7 @@ TEST(StoreDurability, AcknowledgedSetsSurviveSigkill) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> windowMs(0, 40);
-    testing::TempDir dir;
+    test::TempDir dir;
 
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

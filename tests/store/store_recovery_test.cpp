@@ -14,7 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
@@ -96,7 +96,7 @@ struct BadFile {
 class StoreBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(StoreBadFile, IsReportedOnceMovedAsideAndReplaced) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir / "progress.db";
     GetParam().make(file);
     const std::string original = readBytes(file);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StoreRecovery, MovesCompanionFilesAlongToTheFirstFreeName) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir / "progress.db";
     garbage(file);
     writeBytes(suffixed(file, "-wal"), "old log");
@@ -163,7 +163,7 @@ struct Unwritable {
 class StoreUnwritable : public ::testing::TestWithParam<Unwritable> {};
 
 TEST_P(StoreUnwritable, FallsBackToMemoryWithOneLine) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const fs::path file = GetParam().make(dir.path());
     Log log;
     LogCapture capture(log);
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StoreRecovery, ALockedStoreIsLeftAloneAndTheRunGoesOnInMemory) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir / "progress.db";
     Log log;
     KeyValueStore::open(file, log)->setInt("level", 6);
@@ -250,7 +250,7 @@ class FileSizeLimit {
 };
 
 TEST(StoreRecovery, SetsThatTheDiskRefusesAreLoggedOnceAndKeptInMemory) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const fs::path file = dir / "progress.db";
     Log log;
     LogCapture capture(log);

@@ -11,7 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sawline {
 namespace {
@@ -26,7 +26,7 @@ class StoreValues : public ::testing::Test {
   protected:
     std::unique_ptr<KeyValueStore> open() { return KeyValueStore::open(file_, log_); }
 
-    testing::TempDir dir_;
+    test::TempDir dir_;
     std::filesystem::path file_ = dir_ / "progress.db";
     Log log_;
 };

@@ -11,7 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
-#include "store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sawline::testing {
 
@@ -43,7 +43,7 @@ class TweenTest : public ::testing::Test {
     }
 
   private:
-    TempDir dir_;
+    test::TempDir dir_;
     Registry registry_;
     std::unique_ptr<Runtime> runtime_;
     Object* a_ = nullptr;
