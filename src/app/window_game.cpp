@@ -262,7 +262,8 @@ WindowResult runWindow(const WindowOptions& o) {
         SDL_GL_SwapWindow(gl.window);
         auto t3 = WallClock::now();
 
-        last = {msBetween(t0, t1), msBetween(t1, t2), msBetween(t2, t3), frameMs, drawn.drawCalls};
+        last = {msBetween(t0, t1), msBetween(t1, t2), msBetween(t2, t3),
+                frameMs,           drawn.drawCalls,   drawn.triangles};
         if (frame > 1) {
             stats.add(last);
             smoothedMs += (frameMs - smoothedMs) * 0.1;

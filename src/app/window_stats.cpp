@@ -29,6 +29,7 @@ nlohmann::json spread(std::vector<double> values) {
 nlohmann::json FrameStatsLog::summary() const {
     std::vector<double> sim, render, present, frame, work;
     double draws = 0.0;
+    double triangles = 0.0;
     std::size_t skip = frames_.size() > 2 * kWarmupFrames ? kWarmupFrames : 1;
     skip = std::min(skip, frames_.size());
     std::size_t counted = frames_.size() - skip;
@@ -40,6 +41,7 @@ nlohmann::json FrameStatsLog::summary() const {
         frame.push_back(t.frameMs);
         work.push_back(t.simulationMs + t.renderMs + t.presentMs);
         draws += t.drawCalls;
+        triangles += static_cast<double>(t.triangles);
     }
     double n = static_cast<double>(std::max<std::size_t>(counted, 1));
     nlohmann::json workSpread = spread(work);
@@ -52,6 +54,7 @@ nlohmann::json FrameStatsLog::summary() const {
     out["fps"] = frameMean > 0.0 ? 1000.0 / frameMean : 0.0;
     out["workFps"] = workMean > 0.0 ? 1000.0 / workMean : 0.0;
     out["drawCallsPerFrame"] = draws / n;
+    out["trianglesPerFrame"] = triangles / n;
     out["simulationMs"] = spread(std::move(sim));
     out["renderMs"] = spread(std::move(render));
     out["presentMs"] = spread(std::move(present));

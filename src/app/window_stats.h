@@ -14,6 +14,7 @@ struct FrameTiming {
     double presentMs = 0.0;     // the buffer swap
     double frameMs = 0.0;       // start to start, pacing included
     int drawCalls = 0;
+    std::uint64_t triangles = 0;  // mesh triangles drawn (instances times their mesh's)
 };
 
 // The first frames compile the rasteriser's shaders and fill the glyph atlas; they are left out
