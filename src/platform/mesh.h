@@ -46,6 +46,10 @@ class Mesh {
     const std::vector<std::uint32_t>& triangles(int submesh) const;
     std::size_t triangleCount() const;
     const Bounds& bounds() const { return bounds_; }
+    // Whether the mesh's inside never shows (closed where it can be seen, every face wound
+    // outward), so a renderer may skip the faces turned away whatever the mesh's shape.
+    void setSolid(bool solid) { solid_ = solid; }
+    bool solid() const { return solid_; }
 
     // Normals from the triangles: each vertex gets the normalised sum of the area-weighted
     // normals of the triangles that use it, in every sub-mesh.
@@ -72,6 +76,7 @@ class Mesh {
     std::vector<Vec3> normals_;
     std::vector<std::vector<std::uint32_t>> submeshes_;
     Bounds bounds_;
+    bool solid_ = false;
 };
 
 // Holds the mesh that the object's renderer draws and its mesh collider uses. Scene data names a

@@ -28,7 +28,8 @@ FaceCull cullFor(const Mesh& mesh) {
     }
     Vec3 size = mesh.bounds().extents * 2.0f;
     double box = static_cast<double>(size.x) * size.y * size.z;
-    if (!(box > 0.0) || std::abs(volume) / 6.0 < box / 3.0) return FaceCull::none;
+    bool closed = mesh.solid() || (box > 0.0 && std::abs(volume) / 6.0 >= box / 3.0);
+    if (!closed || volume == 0.0) return FaceCull::none;
     return volume > 0.0 ? FaceCull::back : FaceCull::front;
 }
 

@@ -21,7 +21,8 @@ enum class FaceCull { none, back, front };
 // How a mesh is wound, from its signed volume about its centre: clockwise as seen from outside
 // (the cube's convention) culls the back faces; the other way round (the lathe-made primitives)
 // culls the front ones; a mesh enclosing under a third of its bounds (a plane, a strip) is
-// taken as open and shows both sides.
+// taken as open and shows both sides, unless it says it is solid (a road slab winding across the
+// level fills little of its bounds).
 FaceCull cullFor(const Mesh& mesh);
 
 struct GpuMesh {

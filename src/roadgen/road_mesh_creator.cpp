@@ -102,7 +102,10 @@ void RoadMeshCreator::AssignMeshComponents() {
     meshRenderer = Ref<MeshRenderer>(renderer);
     meshFilter = Ref<MeshFilter>(filter);
 
-    if (!mesh) mesh = std::make_shared<Mesh>("Road Mesh");
+    if (!mesh) {
+        mesh = std::make_shared<Mesh>("Road Mesh");
+        mesh->setSolid(true);  // seen from above and the sides only; its inside never shows
+    }
     filter->mesh = mesh;
 
     if (!holder->get<MeshCollider>()) holder->add<MeshCollider>()->setConvex(true);

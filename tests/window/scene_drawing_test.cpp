@@ -13,6 +13,8 @@
 #include "render/effects_geometry.h"
 #include "render/mesh_cache.h"
 #include "render/overlay_builder.h"
+#include "roadgen/road_mesh_creator.h"
+#include "roadgen/road_scene.h"
 #include "support/test_world.h"
 
 namespace sawline {
@@ -89,6 +91,16 @@ TEST(DrawList, LeavesOutWhatIsNotShownAndSortsSeeThroughFarToNear) {
     EXPECT_EQ(textures.names(), std::vector<std::string>{"road_stripes"});
 }
 
+// The mesh the road tool builds along a road that turns through a quarter circle: a closed
+// slab that fills little of its bounds.
+std::shared_ptr<Mesh> curvedRoadMesh() {
+    TestWorld world(
+        test::roadScene({test::roadPath({{"anchors", {{0, 0, 0}, {0, 0, 60}, {60, 0, 60}}}}),
+                         test::meshCreator({{"thickness", 0.5}, {"roadWidth", 5}})}));
+    test::invokeOrFail(world, "RoadMeshCreator", "TriggerUpdate");
+    return world.get<RoadMeshCreator>("/Road")->mesh;
+}
+
 TEST(FaceCulling, ClosedMeshesSkipTheirHiddenSideWhicheverWayTheyAreWound) {
     struct Case {
         const char* name;
@@ -100,6 +112,7 @@ TEST(FaceCulling, ClosedMeshesSkipTheirHiddenSideWhicheverWayTheyAreWound) {
         {"cylinder", Mesh::cylinder(), FaceCull::front},
         {"capsule", Mesh::capsule(), FaceCull::front},
         {"plane", Mesh::plane(), FaceCull::none},
+        {"road", curvedRoadMesh(), FaceCull::back},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cullFor(*c.mesh), c.expected) << c.name;
