@@ -59,29 +59,28 @@ void GameController::ButtonInteractablesController() {
 // call cannot buy a tenth while the label already reads "MAX".
 void GameController::BuyFireRateFunction() {
     if (money < fireRateMoneyValue || pressFireRate >= kMaxFireRatePurchases) return;
-    KeyValueStore& s = store();
-    money -= fireRateMoneyValue;
-    s.setFloat(keys::kMoney, money);
-    fireRateMoneyValue += kPriceStep;
-    s.setFloat(keys::kFireRatePrice, fireRateMoneyValue);
-    pressFireRate += 1;
-    fireRate += 1.0f;
-    s.setFloat(keys::kPlayerFireRate, fireRate);
-    s.setInt(keys::kFireRatePurchases, pressFireRate);
-    runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
+    buyStatStep(fireRateMoneyValue, fireRate, pressFireRate, keys::kFireRatePrice,
+                keys::kPlayerFireRate, keys::kFireRatePurchases);
 }
 
 void GameController::BuyRangeFunction() {
     if (money < rangeMoneyValue || pressRange >= kMaxRangePurchases) return;
+    buyStatStep(rangeMoneyValue, range, pressRange, keys::kRangePrice, keys::kPlayerRange,
+                keys::kRangePurchases);
+}
+
+void GameController::buyStatStep(float& price, float& stat, int& purchases,
+                                 std::string_view priceKey, std::string_view statKey,
+                                 std::string_view purchasesKey) {
     KeyValueStore& s = store();
-    money -= rangeMoneyValue;
+    money -= price;
     s.setFloat(keys::kMoney, money);
-    rangeMoneyValue += kPriceStep;
-    s.setFloat(keys::kRangePrice, rangeMoneyValue);
-    pressRange += 1;
-    range += 1.0f;
-    s.setFloat(keys::kPlayerRange, range);
-    s.setInt(keys::kRangePurchases, pressRange);
+    price += kPriceStep;
+    s.setFloat(priceKey, price);
+    purchases += 1;
+    stat += 1.0f;
+    s.setFloat(statKey, stat);
+    s.setInt(purchasesKey, purchases);
     runtime().haptics().playPreset(HapticPreset::MediumImpact, false);
 }
 

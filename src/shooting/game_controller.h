@@ -3,6 +3,7 @@
 // operations that spend money at rising prices and persist at once, and the per-frame rule
 // that makes each buy button interactable only when affordable and below its cap.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -67,6 +68,10 @@ class GameController : public Component {
 
   private:
     void PlaceQueuedPieces();
+    // One purchase of fire rate or range: pays `price`, raises it, adds 1 to `stat` and to
+    // `purchases`, and stores money, price, stat and count in that order.
+    void buyStatStep(float& price, float& stat, int& purchases, std::string_view priceKey,
+                     std::string_view statKey, std::string_view purchasesKey);
 };
 
 }  // namespace sawline
