@@ -3,6 +3,10 @@
 // drawing the scene and its HUD, with sound and controller rumble. Frames use real frame times
 // (at most kLongestFrame) and are paced at the frame rate the game asks for; while the window
 // is minimised or has lost focus no frame is stepped.
+//
+// In the browser build the window is the page's canvas with WebGL2, the browser's animation
+// frames pace the loop (runWindow returns at once and the game runs on), and haptic pulses go
+// to the Vibration API.
 
 #include <cstdint>
 #include <filesystem>

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/float_chars.h"
 #include "platform/log.h"
 
 namespace sawline {
@@ -20,9 +20,9 @@ namespace {
 nlohmann::json floatJson(float v) {
     if (!std::isfinite(v)) return nullptr;
     char text[32];
-    auto written = std::to_chars(text, text + sizeof(text), v);
+    char* written = floatChars(text, text + sizeof(text), v);
     double d = v;
-    std::from_chars(text, written.ptr, d);
+    if (written) parseDouble(text, written, d);
     return d;
 }
 

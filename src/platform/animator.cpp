@@ -481,7 +481,6 @@ Animator::Flow Animator::applyTracks(const AnimationClip& clip, double time) {
 // ---------------------------------------------------------------------------------------------
 // AnimationSystem
 
-AnimationSystem::AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
 AnimationSystem::~AnimationSystem() = default;
 
 void AnimationSystem::add(Animator& animator) {

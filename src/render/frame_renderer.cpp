@@ -355,10 +355,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
                                                      std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->atlas = atlas ? std::move(atlas) : GlyphAtlas::shapesOnly();
-    const std::string version = "#version 330 core\n";
-    const std::string textured = version + "#define TEXTURED 1\n";
-    const std::string plainVertex = version + shaders::kMeshVertex;
-    const std::string plainFragment = version + shaders::kMeshFragment;
+    const std::string textured = "#define TEXTURED 1\n";
     const std::string texturedVertex = textured + shaders::kMeshVertex;
     const std::string texturedFragment = textured + shaders::kMeshFragment;
     struct Source {
@@ -368,7 +365,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
         const char* fragment;
     };
     const Source sources[] = {
-        {impl->meshPlain, "mesh", plainVertex.c_str(), plainFragment.c_str()},
+        {impl->meshPlain, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
         {impl->meshTextured, "textured mesh", texturedVertex.c_str(), texturedFragment.c_str()},
         {impl->ribbon, "trail", shaders::kRibbonVertex, shaders::kSoftFragment},
         {impl->particle, "particle", shaders::kParticleVertex, shaders::kSoftFragment},

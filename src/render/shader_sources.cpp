@@ -76,7 +76,7 @@ void main() {
 }
 )";
 
-const char* const kRibbonVertex = R"(#version 330 core
+const char* const kRibbonVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -90,7 +90,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;  // -1..1
 layout(location = 1) in vec4 iCenterSize;
 layout(location = 2) in vec4 iColor;
@@ -107,7 +107,7 @@ void main() {
 }
 )";
 
-const char* const kSoftFragment = R"(#version 330 core
+const char* const kSoftFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -117,7 +117,7 @@ void main() {
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
+const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -137,7 +137,7 @@ void main() {
 }
 )";
 
-const char* const kQuadFragment = R"(#version 330 core
+const char* const kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutlineColor;
