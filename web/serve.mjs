@@ -42,12 +42,20 @@ export async function serveSite(root, { host = "127.0.0.1", port = 0 } = {}) {
                 res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
                 return;
             }
-            let body = await readFile(file);
+            // Every load asks whether a file changed; an unchanged one costs no download.
+            const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+            const tag = `"${info.size}-${Math.floor(info.mtimeMs)}${gzip ? "-gzip" : ""}"`;
             const headers = {
                 "Content-Type": TYPES[extname(file)] || "application/octet-stream",
                 "Cache-Control": "no-cache",
+                ETag: tag,
             };
-            if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+            if (req.headers["if-none-match"] === tag) {
+                res.writeHead(304, headers).end();
+                return;
+            }
+            let body = await readFile(file);
+            if (gzip) {
                 const key = file + ":" + info.mtimeMs;
                 if (!compressed.has(key)) compressed.set(key, gzipSync(body, { level: 9 }));
                 body = compressed.get(key);

@@ -16,6 +16,9 @@ namespace sawline {
 
 namespace {
 
+// The JavaScript below is kept as written (clang-format would split its operators).
+// clang-format off
+
 // Module.sawlinePage is web/page.js's; without it (the node runner) nothing is told.
 EM_JS(void, tellPageStarted, (void* runtime), {
     if (Module.sawlinePage) Module.sawlinePage.started(runtime);
@@ -25,17 +28,27 @@ EM_JS(void, tellPageEnded, (int exitCode), {
     if (Module.sawlinePage) Module.sawlinePage.ended(exitCode);
 });
 
+EM_JS(int, hasDocument, (), {
+    return typeof document !== "undefined";
+});
+
 // Light is one short tick, medium a firmer double beat; browsers without the Vibration API (or
 // with it blocked until the first touch) play nothing.
 EM_JS(void, vibratePattern, (int medium), {
     if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return;
     try {
-        navigator.vibrate(medium ? [ 24, 30, 16 ] : [12]);
+        navigator.vibrate(medium ? [24, 30, 16] : [12]);
     } catch (e) {
     }
 });
 
+// clang-format on
+
 }  // namespace
+
+bool inPage() {
+    return hasDocument() != 0;
+}
 
 void pageStarted(Runtime& runtime) {
     tellPageStarted(&runtime);

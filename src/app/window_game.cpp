@@ -362,7 +362,8 @@ WindowResult WindowGame::finish() {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser's animation frame calls this; the game ends with its last turn.
+// The browser's animation frame calls this. After the last turn the game stays as it ended
+// (the page still shows its last frame and can read its summary) until the page goes.
 void browserTurn(void* arg) {
     auto* game = static_cast<WindowGame*>(arg);
     if (game->turn()) return;
@@ -370,7 +371,6 @@ void browserTurn(void* arg) {
     WindowResult result = game->finish();
     if (result.exitCode != 0) std::cerr << "sawline: " << result.error << "\n";
     pageEnded(result.exitCode);
-    delete game;
 }
 #endif
 
@@ -378,7 +378,7 @@ void browserTurn(void* arg) {
 
 bool displayAvailable() {
 #ifdef __EMSCRIPTEN__
-    return EM_ASM_INT({ return typeof document !== "undefined"; }) != 0;  // a page, not node
+    return inPage();  // the canvas; not the command line under node
 #else
     if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
     const char* driver = std::getenv("SDL_VIDEODRIVER");

@@ -32,8 +32,7 @@ Decimal trimmed(std::uint64_t digits, int exponent) {
 
 bool readsBack(std::uint64_t digits, int exponent, float v) {
     char text[48];
-    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(digits),
-                  exponent);
+    std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(digits), exponent);
     return std::strtof(text, nullptr) == v;
 }
 
@@ -63,7 +62,8 @@ Decimal shortest(float v) {
         if (readsBack(digits, exponent, v)) return trimmed(digits, exponent);
         std::uint64_t low = powerOfTen(p - 1);
         if (digits == low) {
-            if (readsBack(low * 10 - 1, exponent - 1, v)) return trimmed(low * 10 - 1, exponent - 1);
+            if (readsBack(low * 10 - 1, exponent - 1, v))
+                return trimmed(low * 10 - 1, exponent - 1);
         } else if (readsBack(digits - 1, exponent, v)) {
             return trimmed(digits - 1, exponent);
         }
@@ -134,8 +134,7 @@ char* floatChars(char* first, char* last, float v, std::chars_format form) {
     if (std::string_view s = special(v, form); !s.empty()) return put(first, last, s);
     Decimal d = shortest(std::fabs(v));
     bool negative = std::signbit(v);
-    if (form == std::chars_format::scientific)
-        return put(first, last, scientificText(negative, d));
+    if (form == std::chars_format::scientific) return put(first, last, scientificText(negative, d));
     return put(first, last, fixedText(v, negative, d));
 }
 

@@ -3,12 +3,12 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include "platform/bit_cast.h"
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bit_cast.h"
 #include "platform/colliders.h"
 #include "platform/log.h"
 #include "platform/numbers.h"

@@ -13,9 +13,10 @@
 // owning component's object is deactivated or destroyed. Coroutine frames come from a
 // recycling pool owned by the runtime, so a steady stream of short routines does not allocate.
 
-#include "platform/coroutine.h"
 #include <cstddef>
 #include <utility>
+
+#include "platform/coroutine.h"
 
 namespace sawline {
 

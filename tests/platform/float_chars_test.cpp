@@ -31,11 +31,10 @@ std::string standard(float v, int form) {
 
 std::string portableText(float v, int form) {
     char buf[128];
-    char* end = form == 0 ? portable::floatChars(buf, buf + sizeof buf, v)
-                : form == 1
-                    ? portable::floatChars(buf, buf + sizeof buf, v, std::chars_format::fixed)
-                : form == 2
-                    ? portable::floatChars(buf, buf + sizeof buf, v, std::chars_format::scientific)
+    char* end =
+        form == 0   ? portable::floatChars(buf, buf + sizeof buf, v)
+        : form == 1 ? portable::floatChars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+        : form == 2 ? portable::floatChars(buf, buf + sizeof buf, v, std::chars_format::scientific)
                     : portable::fixedChars(buf, buf + sizeof buf, static_cast<double>(v), 60);
     return end ? std::string(buf, end) : "(too small)";
 }
@@ -87,7 +86,8 @@ TEST(FloatChars, PortableTextsMatchTheStandardLibrary) {
     for (std::uint32_t exponent = 0; exponent < 255; ++exponent)
         for (int step = -4; step <= 4; ++step) {
             std::int64_t bits = (std::int64_t{exponent} << 23) + step;
-            if (bits > 0 && bits < 0x7f800000) values.push_back(fromBits(static_cast<std::uint32_t>(bits)));
+            if (bits > 0 && bits < 0x7f800000)
+                values.push_back(fromBits(static_cast<std::uint32_t>(bits)));
         }
     // Runs of consecutive floats where game values live: prices, rates, distances, fractions.
     for (float start : {0.1f, 0.35f, 1.0f, 2.5f, 99.9f, 1000.0f, 12345.0f, 8388600.0f}) {
@@ -125,9 +125,9 @@ TEST(FloatChars, ParseTakesOnlyAWholeNumberText) {
         double value;
     };
     const Case cases[] = {
-        {"0.1", true, 0.1},       {"-2.5e+03", true, -2500.0}, {"1e-05", true, 1e-05},
-        {"", false, 0.0},         {"+1", false, 0.0},          {" 1", false, 0.0},
-        {"1x", false, 0.0},       {"0x10", false, 0.0},        {"1e999", false, 0.0},
+        {"0.1", true, 0.1},  {"-2.5e+03", true, -2500.0}, {"1e-05", true, 1e-05},
+        {"", false, 0.0},    {"+1", false, 0.0},          {" 1", false, 0.0},
+        {"1x", false, 0.0},  {"0x10", false, 0.0},        {"1e999", false, 0.0},
         {"12 ", false, 0.0},
     };
     for (const Case& c : cases) {

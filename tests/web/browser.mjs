@@ -60,3 +60,79 @@ export async function openGame(context, url, query = "", problems = []) {
     const startScreenMs = await page.evaluate(() => window.sawline.started);
     return { page, startScreenMs, wallMs: Date.now() - loaded };
 }
+
+// The running game's summary (the headless runner's fields), with `paths` dumped.
+export function summary(page, paths = []) {
+    return page.evaluate((p) => window.sawline.summary(p), paths);
+}
+
+// The fields of the first component of `type` on the object at `path` in a summary.
+export function fields(s, path, type) {
+    const object = s.objects[path];
+    const component = object && object.components.find((c) => c.type === type);
+    if (!component) throw new Error(`no ${type} on ${path}`);
+    return component.fields;
+}
+
+// Waits until the game has stepped `count` more frames (two animation frames each: the
+// browser runs the game's turn in one and paints it before the next).
+export async function frames(page, count = 1) {
+    await page.evaluate((n) => new Promise((resolve) => {
+        const step = (left) => left ? requestAnimationFrame(() => step(left - 1)) : resolve();
+        step(n + 1);
+    }), count);
+}
+
+// Where a game screen point (pixels of the picture, origin bottom-left, y up, as the summary's
+// positions of UI objects are) lies on the page, in CSS pixels.
+export function pagePoint(page, [x, y]) {
+    return page.evaluate(([x, y]) => {
+        const canvas = document.getElementById("canvas");
+        const box = canvas.getBoundingClientRect();
+        const w = canvas.width, h = canvas.height, aspect = 9 / 16;
+        let vw = w, vh = Math.round(w / aspect);
+        if (w / h > aspect) {
+            vh = h;
+            vw = Math.round(h * aspect);
+        }
+        const left = Math.floor((w - vw) / 2), bottom = Math.floor((h - vh) / 2);
+        return {
+            x: box.left + ((left + x) * box.width) / w,
+            y: box.top + ((h - bottom - y) * box.height) / h,
+        };
+    }, [x, y]);
+}
+
+// One finger on the touch screen, through the browser's own touch events.
+export class Finger {
+    constructor(page, cdp) {
+        this.page = page;
+        this.cdp = cdp;
+    }
+    static async on(page) {
+        return new Finger(page, await page.context().newCDPSession(page));
+    }
+    async down(point) {
+        this.at = point;
+        await this.cdp.send("Input.dispatchTouchEvent",
+                            { type: "touchStart", touchPoints: [{ ...point, id: 1 }] });
+    }
+    // Slides by (dx, dy) CSS pixels over `steps` frames.
+    async slide(dx, dy, steps = 8) {
+        const from = this.at;
+        for (let i = 1; i <= steps; i++) {
+            this.at = { x: from.x + (dx * i) / steps, y: from.y + (dy * i) / steps };
+            await this.cdp.send("Input.dispatchTouchEvent",
+                                { type: "touchMove", touchPoints: [{ ...this.at, id: 1 }] });
+            await frames(this.page, 1);
+        }
+    }
+    async up() {
+        await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    }
+    async tap(point) {
+        await this.down(point);
+        await frames(this.page, 1);
+        await this.up();
+    }
+}
