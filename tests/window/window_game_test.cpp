@@ -164,6 +164,25 @@ TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
     EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
 }
 
+TEST(WindowGame, TheAutoplayPlayerDrivesTheWindowsMouse) {
+    TempDir dir;
+    const fs::path store = dir.path() / "progress.db";
+    const fs::path shot = dir.path() / "autoplay.png";
+    Exec r = run({"run", "--window", "--size", "720x1280", "--store", store.string(), "--autoplay",
+                  "--frames", "150", "--dt", "0.0166667", "--screenshot", shot.string()},
+                 dir, kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // It bought an upgrade in the shop and started the run: the shop has gone, and the runner
+    // has steered to the fire-rate gate on the left.
+    Picture p = Picture::load(shot);
+    ASSERT_EQ(p.width, 720) << r.err;
+    EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
+    EXPECT_GT(p.count(60, 640, 300, 860, runnerOrange), 1500);
+    Exec stored = run({"run", "--headless", "--store", store.string(), "--frames", "0"}, dir, "");
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NE(stored.out.find("\"pressFireRateValue\": 1"), std::string::npos) << stored.out;
+}
+
 TEST(WindowGame, FlagErrorsAreOneLine) {
     TempDir dir;
     struct Case {
