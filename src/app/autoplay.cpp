@@ -11,7 +11,7 @@ namespace {
 constexpr float kLane = 3.6f;               // farthest sideways the player aims
 constexpr float kGateReach = 50.0f;         // gates are chosen this far ahead
 constexpr float kPickupReach = 35.0f;       // blocks, gifts and pick-ups
-constexpr float kObstacleReach = 24.0f;     // obstacles are dodged from this far
+constexpr float kObstacleReach = 24.0f;     // an expert dodges obstacles from this far
 constexpr float kObstacleClearance = 2.3f;  // half an obstacle and half the runner, and a margin
 constexpr float kPixelsPerUnit = 15.0f;     // finger travel per road unit of error, each frame
 constexpr float kMaxFingerStep = 24.0f;     // pixels a frame: a quick but human swipe
@@ -68,8 +68,9 @@ std::string_view strategyName(ShopStrategy strategy) {
 
 Autoplayer::Autoplayer(const AutoplayOptions& options)
     : options_(options),
-      delay_(0.1f + 0.5f * (1.0f - std::clamp(options.skill, 0.0f, 1.0f))),
-      noiseSize_(1.2f * (1.0f - std::clamp(options.skill, 0.0f, 1.0f))),
+      delay_(0.1f + 0.6f * (1.0f - std::clamp(options.skill, 0.0f, 1.0f))),
+      noiseSize_(2.0f * (1.0f - std::clamp(options.skill, 0.0f, 1.0f))),
+      obstacleReach_(kObstacleReach * (0.5f + 0.5f * std::clamp(options.skill, 0.0f, 1.0f))),
       random_(options.seed * 0x9E3779B97F4A7C15ull + 0x5A17ull) {}
 
 void Autoplayer::press(Vec2 at, std::vector<PointerAction>& out) {
@@ -150,7 +151,7 @@ float Autoplayer::chooseTarget(const Sight& sight, float& goal) const {
     // Keep clear of the nearest obstacle in the way (one past the chosen gate is dodged once
     // the gate is passed).
     for (const SeenThing& t : sight.ahead) {
-        if (t.kind != ThingKind::obstacle || t.ahead < -0.5f || t.ahead > kObstacleReach) continue;
+        if (t.kind != ThingKind::obstacle || t.ahead < -0.5f || t.ahead > obstacleReach_) continue;
         if (gateAhead >= 0.0f && t.ahead > gateAhead + 3.0f) continue;  // after the gate
         if (std::abs(t.lateral - target) >= kObstacleClearance) continue;
         const float side = target >= t.lateral ? 1.0f : -1.0f;

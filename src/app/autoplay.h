@@ -10,8 +10,9 @@
 //   caption and number on their faces), at blocks, gifts and pick-ups, around obstacles, and it
 //   keeps the finger still while the runner stands at the station.
 // - After a win it taps Next and after a loss Retry, a second later, when told to play on.
-// - Skill below 1 adds reaction delay (0.1 s at skill 1, up to 0.6 s at skill 0) and aim noise
-//   (none at skill 1, up to 1.2 road units at skill 0) so a designer sees how an average player
+// - Skill below 1 adds reaction delay (0.1 s at skill 1, up to 0.7 s at skill 0), aim noise
+//   (none at skill 1, a spread of up to 2 road units at skill 0) and notices obstacles later
+//   (24 road units ahead at skill 1, 12 at skill 0), so a designer sees how an average player
 //   does. The noise comes from its own random source, seeded; the game's is left alone.
 
 #include <cstdint>
@@ -66,6 +67,7 @@ class Autoplayer {
     AutoplayOptions options_;
     float delay_;
     float noiseSize_;
+    float obstacleReach_;
     std::mt19937_64 random_;
     std::normal_distribution<float> noise_{0.0f, 1.0f};
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "app/headless.h"
 #include "finale/finish_controller.h"
@@ -55,9 +54,6 @@ json storeJson(const KeyValueStore& store) {
 class RunWatch {
   public:
     void newLevel() {
-        gates_.clear();
-        saws_.clear();
-        sawNames_.clear();
         scene_ = nullptr;
         cubes_ = 0;
         shots_ = 0;
@@ -88,14 +84,22 @@ class RunWatch {
             }
             g.active = active;
         }
-        // Saws are roots made from the guns' saw templates, reused once switched off.
-        for (Object* root : scene.roots()) {
-            if (!sawNames_.count(root->name())) continue;
-            auto [it, fresh] = saws_.try_emplace(root, Ref<Object>(root), false);
-            if (!it->second.first.get()) it->second = {Ref<Object>(root), false};
-            const bool active = root->activeSelf();
-            if (active && !it->second.second) ++shots_;
-            it->second.second = active;
+        // Saws are roots made from the guns' saw templates, reused once switched off. Roots
+        // are appended as saws are made; a shorter list (something destroyed) is read afresh.
+        const std::vector<Object*>& roots = scene.roots();
+        if (roots.size() < rootsSeen_) {
+            saws_.clear();
+            rootsSeen_ = 0;
+        }
+        for (; rootsSeen_ < roots.size(); ++rootsSeen_) {
+            Object* root = roots[rootsSeen_];
+            if (sawNames_.count(root->name())) saws_.push_back({Ref<Object>(root), false});
+        }
+        for (WatchedSaw& saw : saws_) {
+            const Object* o = saw.object.get();
+            const bool active = o && o->activeSelf();
+            if (active && !saw.active) ++shots_;
+            saw.active = active;
         }
     }
 
@@ -117,6 +121,10 @@ class RunWatch {
         doorTypes kind;
         bool active;
     };
+    struct WatchedSaw {
+        Ref<Object> object;
+        bool active;
+    };
 
     void watch(Scene& scene) {
         scene_ = &scene;
@@ -124,6 +132,7 @@ class RunWatch {
         gates_.clear();
         saws_.clear();
         sawNames_.clear();
+        rootsSeen_ = 0;
         for (Component* c : scene.components()) {
             if (!c->alive()) continue;
             if (auto* g = dynamic_cast<Gate*>(c))
@@ -143,7 +152,8 @@ class RunWatch {
     Ref<Object> anchor_;
     std::vector<WatchedGate> gates_;
     std::set<std::string> sawNames_;
-    std::unordered_map<const Object*, std::pair<Ref<Object>, bool>> saws_;
+    std::vector<WatchedSaw> saws_;
+    std::size_t rootsSeen_ = 0;
     int cubes_ = 0;
     int shots_ = 0;
     bool visited_ = false;

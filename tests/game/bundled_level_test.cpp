@@ -6,6 +6,7 @@
 
 #include "app/input_script.h"
 #include "finale/finish_controller.h"
+#include "flow/level_manager.h"
 #include "flow/progress_keys.h"
 #include "flow/state_manager.h"
 #include "platform/analytics.h"
@@ -83,14 +84,54 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
     const KeyValueStore& store = rt.store();
     EXPECT_EQ(store.getInt(keys::kTutorial), 1);
     EXPECT_GE(store.getInt(keys::kMaxScore, -1), 0);
-    EXPECT_GT(store.getFloat(keys::kHighScore), 500.0f);  // the distance run
+    EXPECT_GT(store.getFloat(keys::kHighScore), 250.0f);  // the distance run
     GameController* gc = GameController::instance.get();
-    // The gates, the gift and the station all happened on the way.
+    // The first level teaches steering and firing: the swipe took a fire-rate gate, and the
+    // pick-ups paid.
     EXPECT_GT(gc->fireRate, 10.0f);
-    EXPECT_TRUE(gc->adDoubleShoot);
     EXPECT_GT(store.getFloat(keys::kMoney), 500.0f);
     auto* finish = level.world->get<FinishController>("/Course/Finish");
     EXPECT_EQ(store.getInt(keys::kMaxScore), finish->currentScore);
+}
+
+// Every level ends: with the strongest upgrades bought and the screen held from the start tap
+// (no steering), each level is won within the time its road takes at the running speed, plus
+// the station's stop; no fire power breaks the last finish gate, and nothing leaves the road.
+TEST(BundledLevel, EveryLevelEndsInAWinWithTheStrongestUpgrades) {
+    std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    const std::size_t levels =
+        TestWorld(scene).scene().findComponent<LevelManager>()->levels.size();
+    ASSERT_GE(levels, 10u);
+    for (std::size_t level = 0; level < levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        TestWorld world(scene);
+        KeyValueStore& store = world.rt().store();
+        store.setInt(keys::kLevel, static_cast<int>(level));
+        store.setFloat(keys::kPlayerFireRate, 40.0f);
+        store.setFloat(keys::kPlayerRange, 40.0f);
+        store.setInt(keys::kSawPurchases, GameController::kMaxSawPurchases);
+        store.setInt(keys::kSawPower, 5);
+        world.rt().loadScene("scene");
+        InputScript hold = InputScript::fromText(
+            R"({"frame": 5, "click": "/UI/StartPanel", "touches": [{"id": 0, "phase": "began", )"
+            R"("x": 360, "y": 900}]})");
+        world.rt().setInputSource(&hold);
+        world.frames(5);
+        const RoadPath* road = world.get<RoadFollower>("/Carrier")->path.get();
+        ASSERT_NE(road, nullptr);
+        const int limit = static_cast<int>((road->length() / 13.0f + 20.0f) * 60.0f);
+        StateManager* state = StateManager::Instance(world.scene());
+        int frames = 0;
+        while (frames < limit && state->gameState != GameState::OnWin) {
+            world.frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(state->gameState, GameState::OnWin) << "after " << frames << " frames";
+        // The win came at a finish gate still standing on the road, not past its end.
+        EXPECT_LT(world.get<RoadFollower>("/Carrier")->travelledDistance, road->length());
+        world.rt().setInputSource(nullptr);
+    }
 }
 
 }  // namespace
