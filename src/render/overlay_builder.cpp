@@ -26,6 +26,18 @@ void addText(Walk& w, QuadBatch& batch, const Text& text, Vec2 box, Vec4 tint) {
         batch.rect(q.min, q.max, q.uv0, q.uv1, style);
 }
 
+ImageLook lookOf(const Image& image, bool onButton, Vec4 tint) {
+    ImageLook look;
+    look.shape = shapeForSprite(image.sprite, onButton);
+    look.raised = onButton && image.sprite.empty();
+    look.color = image.color * tint;
+    look.fillMethod = image.fillMethod;
+    look.fillAmount = image.fillAmount();
+    look.fillOrigin = image.fillOrigin;
+    look.fillClockwise = image.fillClockwise;
+    return look;
+}
+
 void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     if (!o.alive() || !o.activeInHierarchy()) return;
     const Image* image = nullptr;
@@ -65,32 +77,32 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     Vec2 size = rect ? rect->size : (canvas ? canvas->size() : Vec2(0.0f));
     Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
     Vec2 lo = -pivot * size;
+    const bool drawImage = image && image->enabled();
+    const bool drawText = text && text->enabled();
     if (inCanvas && canvasOn) {
         Mat4 m = o.transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
         w.screen.setTransform(m);
-        if (image && image->enabled()) {
-            ImageLook look;
-            look.shape = shapeForSprite(image->sprite, button != nullptr);
-            look.raised = button != nullptr && image->sprite.empty();
-            look.color = image->color * tint;
-            look.fillMethod = image->fillMethod;
-            look.fillAmount = image->fillAmount();
-            look.fillOrigin = image->fillOrigin;
-            look.fillClockwise = image->fillClockwise;
-            addImage(w.screen, w.atlas, size, look);
+        if (drawImage) {
+            addImage(w.screen, w.atlas, size, lookOf(*image, button != nullptr, tint));
             ++w.counts.images;
         }
-        if (text && text->enabled()) {
+        if (drawText) {
             addText(w, w.screen, *text, size, tint);
             ++w.counts.texts;
         }
-    } else if (!inCanvas && text && text->enabled()) {
+    } else if (!inCanvas && (drawImage || drawText)) {
         Mat4 m = o.transform().localToWorldMatrix() *
                  glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel)) *
                  glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
         w.world.setTransform(m);
-        addText(w, w.world, *text, size, tint);
-        ++w.counts.worldLabels;
+        if (drawImage) {
+            addImage(w.world, w.atlas, size, lookOf(*image, button != nullptr, tint));
+            ++w.counts.worldImages;
+        }
+        if (drawText) {
+            addText(w, w.world, *text, size, tint);
+            ++w.counts.worldLabels;
+        }
     }
     for (const Object* child : o.children())
         visit(w, *child, inCanvas, canvasOn, tint);
