@@ -105,7 +105,8 @@ TEST(EveryLevel, EndsInAWinOnItsRoadWithTheStrongestUpgradesAndTheScreenHeld) {
             ++frame;
         }
         ASSERT_TRUE(hold.error().empty()) << hold.error();
-        EXPECT_TRUE(state->gameState == GameState::OnWin) << "no win within " << budget << " frames";
+        EXPECT_TRUE(state->gameState == GameState::OnWin)
+            << "no win within " << budget << " frames";
         EXPECT_LT(follower->travelledDistance, length) << "the runner reached the road's end";
         rt.setInputSource(nullptr);
     }

@@ -283,14 +283,13 @@ TEST_F(Overlay, TextOutsideAnyCanvasIsALabelInItsObjectsPlane) {
 
 // A meter standing in the level: its bar is drawn in its plane, filled as far as it says.
 TEST_F(Overlay, ImageOutsideAnyCanvasIsDrawnInItsPlaneAsFarAsItIsFilled) {
-    TestWorld world(json{{"objects",
-                          {{{"name", "Meter"},
-                            {"position", {0, 4, 12}},
-                            {"children",
-                             {rect("Fill", {0, 0, 0}, {200, 40},
-                                   {{{"type", "Image"},
-                                     {"fillMethod", "horizontal"},
-                                     {"fillAmount", 0.5}}})}}}}}});
+    TestWorld world(json{
+        {"objects",
+         {{{"name", "Meter"},
+           {"position", {0, 4, 12}},
+           {"children",
+            {rect("Fill", {0, 0, 0}, {200, 40},
+                  {{{"type", "Image"}, {"fillMethod", "horizontal"}, {"fillAmount", 0.5}}})}}}}}});
     OverlayCounts counts = build(world);
     EXPECT_EQ(counts.worldImages, 1);
     EXPECT_TRUE(screen.empty());

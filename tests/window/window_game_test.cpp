@@ -178,16 +178,17 @@ TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
               R"("touches": [{"id": 0, "phase": "began", "x": 360, "y": 900}]})"
               "\n");
     fs::path shot = dir.path() / "station.png";
-    Exec r = run({"run", "--window", "--uncapped", "--size", "360x640", "--store",
-                  (dir.path() / "progress.db").string(), "--input",
-                  (dir.path() / "hold.jsonl").string(), "--frames", "556", "--dt", "0.05",
-                  "--screenshot", shot.string()},
-                 dir, kOffscreen);
+    Exec r =
+        run({"run", "--window", "--uncapped", "--size", "360x640", "--store",
+             (dir.path() / "progress.db").string(), "--input", (dir.path() / "hold.jsonl").string(),
+             "--frames", "556", "--dt", "0.05", "--screenshot", shot.string()},
+            dir, kOffscreen);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture p = Picture::load(shot);
     ASSERT_EQ(p.height, 640);
     const int middle = p.count(0, 213, 360, 427, trophyGold);
-    const int elsewhere = p.count(0, 0, 360, 213, trophyGold) + p.count(0, 427, 360, 640, trophyGold);
+    const int elsewhere =
+        p.count(0, 0, 360, 213, trophyGold) + p.count(0, 427, 360, 640, trophyGold);
     EXPECT_GT(middle, 1000);
     EXPECT_LT(elsewhere, middle / 20);
     EXPECT_EQ(p.count(0, 213, 60, 427, trophyGold) + p.count(300, 213, 360, 427, trophyGold), 0);
