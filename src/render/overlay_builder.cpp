@@ -79,29 +79,20 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     Vec2 lo = -pivot * size;
     const bool drawImage = image && image->enabled();
     const bool drawText = text && text->enabled();
-    if (inCanvas && canvasOn) {
-        Mat4 m = o.transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
-        w.screen.setTransform(m);
+    // Under an enabled canvas on the screen; under none in the world; under a disabled one not.
+    const bool onScreen = inCanvas && canvasOn;
+    if ((onScreen || !inCanvas) && (drawImage || drawText)) {
+        QuadBatch& batch = onScreen ? w.screen : w.world;
+        Mat4 m = o.transform().localToWorldMatrix();
+        if (!onScreen) m = m * glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel));
+        batch.setTransform(m * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f)));
         if (drawImage) {
-            addImage(w.screen, w.atlas, size, lookOf(*image, button != nullptr, tint));
-            ++w.counts.images;
+            addImage(batch, w.atlas, size, lookOf(*image, button != nullptr, tint));
+            ++(onScreen ? w.counts.images : w.counts.worldImages);
         }
         if (drawText) {
-            addText(w, w.screen, *text, size, tint);
-            ++w.counts.texts;
-        }
-    } else if (!inCanvas && (drawImage || drawText)) {
-        Mat4 m = o.transform().localToWorldMatrix() *
-                 glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel)) *
-                 glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
-        w.world.setTransform(m);
-        if (drawImage) {
-            addImage(w.world, w.atlas, size, lookOf(*image, button != nullptr, tint));
-            ++w.counts.worldImages;
-        }
-        if (drawText) {
-            addText(w, w.world, *text, size, tint);
-            ++w.counts.worldLabels;
+            addText(w, batch, *text, size, tint);
+            ++(onScreen ? w.counts.texts : w.counts.worldLabels);
         }
     }
     for (const Object* child : o.children())

@@ -33,8 +33,8 @@ void GameController::onBegin() {
     buySawMoneyValue = s.getFloat(keys::kSawPrice, buySawMoneyValue);
     fireRateMoneyValue = s.getFloat(keys::kFireRatePrice, fireRateMoneyValue);
     rangeMoneyValue = s.getFloat(keys::kRangePrice, rangeMoneyValue);
-    // A count outside 0..4 (a damaged store) would sell more saws than there are and let a saw
-    // wear the finish gates faster than the strongest one does.
+    // A count outside 0..4 (a damaged store) would let the shop sell more saws than there are
+    // and give saws a finish-gate damage no saw upgrade gives.
     pressBuySaw = std::clamp(s.getInt(keys::kSawPurchases, pressBuySaw), 0, kMaxSawPurchases);
     pressFireRate = s.getInt(keys::kFireRatePurchases, pressFireRate);
     pressRange = s.getInt(keys::kRangePurchases, pressRange);
