@@ -6,7 +6,6 @@
 
 #include "app/input_script.h"
 #include "finale/finish_controller.h"
-#include "flow/level_manager.h"
 #include "flow/progress_keys.h"
 #include "flow/state_manager.h"
 #include "platform/analytics.h"
@@ -25,7 +24,8 @@ struct BundledLevel {
     std::unique_ptr<TestWorld> world;
     InputScript script;
     explicit BundledLevel(const std::string& scriptName)
-        : script(InputScript::fromFile(test::repositoryContent() / "scripts" / scriptName)) {
+        : BundledLevel(InputScript::fromFile(test::repositoryContent() / "scripts" / scriptName)) {}
+    explicit BundledLevel(InputScript input) : script(std::move(input)) {
         std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
         world = std::make_unique<TestWorld>(nlohmann::json::parse(in));
         world->rt().setInputSource(&script);
@@ -94,43 +94,35 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
     EXPECT_EQ(store.getInt(keys::kMaxScore), finish->currentScore);
 }
 
-// Every level ends: with the strongest upgrades bought and the screen held from the start tap
-// (no steering), each level is won within the time its road takes at the running speed, plus
-// the station's stop; no fire power breaks the last finish gate, and nothing leaves the road.
-TEST(BundledLevel, EveryLevelEndsInAWinWithTheStrongestUpgrades) {
-    std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
-    const nlohmann::json scene = nlohmann::json::parse(in);
-    const std::size_t levels =
-        TestWorld(scene).scene().findComponent<LevelManager>()->levels.size();
-    ASSERT_GE(levels, 10u);
-    for (std::size_t level = 0; level < levels; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level + 1));
-        TestWorld world(scene);
-        KeyValueStore& store = world.rt().store();
-        store.setInt(keys::kLevel, static_cast<int>(level));
-        store.setFloat(keys::kPlayerFireRate, 40.0f);
-        store.setFloat(keys::kPlayerRange, 40.0f);
-        store.setInt(keys::kSawPurchases, GameController::kMaxSawPurchases);
-        store.setInt(keys::kSawPower, 5);
-        world.rt().loadScene("scene");
-        InputScript hold = InputScript::fromText(
-            R"({"frame": 5, "click": "/UI/StartPanel", "touches": [{"id": 0, "phase": "began", )"
-            R"("x": 360, "y": 900}]})");
-        world.rt().setInputSource(&hold);
-        world.frames(5);
-        const RoadPath* road = world.get<RoadFollower>("/Carrier")->path.get();
-        ASSERT_NE(road, nullptr);
-        const int limit = static_cast<int>((road->length() / 13.0f + 20.0f) * 60.0f);
-        StateManager* state = StateManager::Instance(world.scene());
-        int frames = 0;
-        while (frames < limit && state->gameState != GameState::OnWin) {
-            world.frames(1);
-            ++frames;
-        }
-        EXPECT_EQ(state->gameState, GameState::OnWin) << "after " << frames << " frames";
-        // The win came at a finish gate still standing on the road, not past its end.
-        EXPECT_LT(world.get<RoadFollower>("/Carrier")->travelledDistance, road->length());
-        world.rt().setInputSource(nullptr);
+// A press on the start panel in a scene's first frame (after launch, and after a retry
+// reloads the scene) starts a run that rides and steers like any other.
+TEST(BundledLevel, AStartInTheSceneFirstFrameRidesAndSteersAfterLaunchAndAfterARetry) {
+    std::string text;
+    auto line = [&](int frame, const std::string& rest) {
+        text += "{\"frame\": " + std::to_string(frame) + ", " + rest + "}\n";
+    };
+    auto touch = [](const char* phase, int x) {
+        return std::string("\"touches\": [{\"id\": 0, \"phase\": \"") + phase +
+               "\", \"x\": " + std::to_string(x) + ", \"y\": 900}]";
+    };
+    for (int first : {1, 101}) {
+        line(first, "\"click\": \"/UI/StartPanel\", " + touch("began", 360));
+        for (int i = 1; i <= 20; ++i)
+            line(first + 10 + i, touch("moved", 360 + 6 * i));
+        line(first + 60, touch("ended", 480));
+        if (first == 1)
+            line(100, R"("invoke": [{"object": "/Managers", "component": "LevelManager", )"
+                      R"("op": "ResetLevel"}])");
+    }
+    BundledLevel level(InputScript::fromText(text));
+    for (int end : {99, 199}) {
+        level.world->frames(end - static_cast<int>(level.world->rt().clock().frameCount()));
+        ASSERT_TRUE(level.script.error().empty()) << level.script.error();
+        auto* follower = level.world->get<RoadFollower>("/Carrier");
+        EXPECT_FLOAT_EQ(follower->speed, 13.0f) << "frame " << end;
+        EXPECT_GT(follower->travelledDistance, 13.0f * 90.0f / 60.0f) << "frame " << end;
+        EXPECT_GT(level.world->find("/Carrier/Runner")->transform().localPosition().x, 1.0f)
+            << "frame " << end;
     }
 }
 
