@@ -1,9 +1,11 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/headless.h"
 #include "app/report.h"
@@ -14,7 +16,6 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scenedata.h"
-#include "platform/store.h"
 
 namespace sawline {
 
@@ -152,7 +153,9 @@ int runCli(int argc, char** argv) {
         ->add_option("--campaign", report.campaign,
                      "play this many levels in a row from a fresh store instead")
         ->check(CLI::Range(1, 100000));
-    reportCmd->add_option("--jobs", report.jobs, "worker processes for the level runs")
+    report.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    reportCmd
+        ->add_option("--jobs", report.jobs, "worker processes for the level runs (one per core)")
         ->check(CLI::Range(1, 256));
     auto* jsonFlag = reportCmd->add_flag("--json", reportJson, "print JSON");
     reportCmd->add_flag("--csv", reportCsv, "print CSV")->excludes(jsonFlag);
@@ -268,10 +271,7 @@ int runCli(int argc, char** argv) {
 
     run.contentRoot = content;
     if (runLevel > 0) {
-        run.prepareStore = [runLevel](KeyValueStore& store) {
-            store.setInt("LEVEL", runLevel - 1);
-            store.setInt("LEVELTEXT", runLevel);
-        };
+        run.prepareStore = [runLevel](KeyValueStore& store) { selectLevel(store, runLevel - 1); };
     }
     HeadlessResult result = runHeadless(run);
     if (result.exitCode == 1) {

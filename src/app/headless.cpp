@@ -5,6 +5,7 @@
 
 #include "app/input_script.h"
 #include "app/window_input.h"
+#include "flow/progress_keys.h"
 #include "flow/state_manager.h"
 #include "game/register_game.h"
 #include "platform/analytics.h"
@@ -20,8 +21,6 @@ namespace sawline {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
-
 json storeSummary(const KeyValueStore& store) {
     json out = json::object();
     for (const auto& e : store.entries()) {
@@ -33,8 +32,6 @@ json storeSummary(const KeyValueStore& store) {
     }
     return out;
 }
-
-}  // namespace
 
 HeadlessSession::HeadlessSession(const HeadlessOptions& options) : options_(options) {}
 HeadlessSession::~HeadlessSession() {
@@ -175,6 +172,11 @@ json HeadlessSession::summary() const {
     summary["objects"] = std::move(objects);
     if (!error_.empty()) summary["error"] = error_;
     return summary;
+}
+
+void selectLevel(KeyValueStore& store, int index) {
+    store.setInt(keys::kLevel, index);
+    store.setInt(keys::kLevelText, index + 1);
 }
 
 HeadlessResult runHeadless(const HeadlessOptions& options) {

@@ -90,4 +90,11 @@ class HeadlessSession {
 
 HeadlessResult runHeadless(const HeadlessOptions& options);
 
+// Every key of the store and its value (floats print with a decimal point).
+nlohmann::json storeSummary(const KeyValueStore& store);
+
+// Stores level `index` (0-based) as the one to play, and its displayed number, in a fresh store
+// (a HeadlessOptions::prepareStore for playing one level).
+void selectLevel(KeyValueStore& store, int index);
+
 }  // namespace sawline

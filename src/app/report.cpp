@@ -14,6 +14,7 @@
 #include "app/headless.h"
 #include "finale/finish_controller.h"
 #include "flow/level_manager.h"
+#include "flow/progress_keys.h"
 #include "flow/state_manager.h"
 #include "game/register_game.h"
 #include "gates/gate.h"
@@ -40,13 +41,6 @@ double residentMb() {
     if (!(statm >> pages >> resident)) return 0.0;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
-}
-
-json storeJson(const KeyValueStore& store) {
-    json out = json::object();
-    for (const auto& e : store.entries())
-        out[e.key] = e.isInt ? json(e.intValue) : json(static_cast<double>(e.floatValue));
-    return out;
 }
 
 // Watches a run for the report: what the game did, read after every frame. The report is a
@@ -336,9 +330,9 @@ ReportResult campaign(const ReportOptions& options) {
         LevelRun run;
         run.seed = seed;
         run.skill = skill;
-        run.level = runtime.store().getInt("LEVELTEXT", 1);
-        run.levelIndex = runtime.store().getInt("LEVEL", 0);
-        const json before = storeJson(runtime.store());
+        run.level = runtime.store().getInt(keys::kLevelText, 1);
+        run.levelIndex = runtime.store().getInt(keys::kLevel, 0);
+        const json before = storeSummary(runtime.store());
         watch.newLevel();
         if (!playToEnd(*session, watch, options, run)) break;
         GameController* gc = GameController::instance.get();
@@ -348,7 +342,7 @@ ReportResult campaign(const ReportOptions& options) {
                             {"pressFireRate", gc->pressFireRate},
                             {"pressRange", gc->pressRange},
                             {"pressBuySaw", gc->pressBuySaw}};
-        run.storeChanges = storeChanges(before, storeJson(runtime.store()));
+        run.storeChanges = storeChanges(before, storeSummary(runtime.store()));
         run.memoryMb = residentMb();
         result.runs.push_back(run);
         progressBar(options.progress, result.runs.size(),
@@ -439,17 +433,14 @@ LevelRun playLevel(const ReportOptions& options, int levelIndex, std::uint64_t s
     run.seed = seed;
     run.skill = skill;
     HeadlessOptions h = sessionOptions(options, seed, skill, false);
-    h.prepareStore = [levelIndex](KeyValueStore& store) {
-        store.setInt("LEVEL", levelIndex);
-        store.setInt("LEVELTEXT", levelIndex + 1);
-    };
+    h.prepareStore = [levelIndex](KeyValueStore& store) { selectLevel(store, levelIndex); };
     std::unique_ptr<HeadlessSession> session = HeadlessSession::open(h, error);
     if (!session) return run;
-    const json before = storeJson(session->runtime().store());
+    const json before = storeSummary(session->runtime().store());
     RunWatch watch;
     watch.newLevel();
     playToEnd(*session, watch, options, run);
-    run.storeChanges = storeChanges(before, storeJson(session->runtime().store()));
+    run.storeChanges = storeChanges(before, storeSummary(session->runtime().store()));
     return run;
 }
 
