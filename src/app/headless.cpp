@@ -141,7 +141,7 @@ void HeadlessSession::writeTrace() {
     const Scene* scene = runtime_->scene();
     for (std::size_t i = 0; i < traceFields_.size(); ++i) {
         if (i) traceLine_ += ',';
-        traceLine_ += json(traceFields_[i].spec).dump();
+        traceLine_ += json(traceFields_[i].text).dump();
         traceLine_ += ':';
         traceLine_ += scene ? traceValue(*scene, traceFields_[i]).dump() : "null";
     }

@@ -160,17 +160,17 @@ json objectView(const Object& o) {
     return out;
 }
 
-TraceField parseTraceField(std::string_view spec, const Registry& registry) {
+TraceField parseTraceField(std::string_view text, const Registry& registry) {
     auto bad = [&](const std::string& what) {
-        return std::invalid_argument("--trace-field " + std::string(spec) + ": " + what);
+        return std::invalid_argument("--trace-field " + std::string(text) + ": " + what);
     };
-    std::size_t hash = spec.rfind('#');
+    std::size_t hash = text.rfind('#');
     if (hash == std::string_view::npos)
         throw bad("expected PATH#Component.field, such as /Carrier#RoadFollower.speed");
     TraceField f;
-    f.spec = std::string(spec);
-    f.path = std::string(spec.substr(0, hash));
-    std::string_view rest = spec.substr(hash + 1);
+    f.text = std::string(text);
+    f.path = std::string(text.substr(0, hash));
+    std::string_view rest = text.substr(hash + 1);
     std::size_t dot = rest.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size())
         throw bad("expected a component type and a field after #, such as #RoadFollower.speed");

@@ -40,7 +40,7 @@ nlohmann::json objectView(const Object& object);
 // pseudo-type "Transform" for the pose (its fields are poseView's keys). Animators add the
 // fields "states" and "parameters".
 struct TraceField {
-    std::string spec;  // as given, the key of its value in each trace line
+    std::string text;  // as given, the key of its value in each trace line
     std::string path;
     std::string type;
     std::string field;  // "*" for all
@@ -48,7 +48,7 @@ struct TraceField {
 
 // Parses and checks a field against the registry; throws std::invalid_argument with one line
 // naming the field and what is wrong.
-TraceField parseTraceField(std::string_view spec, const Registry& registry);
+TraceField parseTraceField(std::string_view text, const Registry& registry);
 // The field's value now: null when the object or its component is absent.
 nlohmann::json traceValue(const Scene& scene, const TraceField& field);
 
