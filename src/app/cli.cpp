@@ -9,19 +9,16 @@
 #include "app/roadgen_tool.h"
 #include "app/window_game.h"
 #include "game/register_game.h"
+#include "platform/assets_location.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scenedata.h"
+#include "platform/schema.h"
 
 namespace sawline {
 
 namespace {
-
-std::filesystem::path defaultContent() {
-    if (const char* env = std::getenv("SAWLINE_CONTENT"); env && *env) return env;
-    return SAWLINE_CONTENT_DIR;
-}
 
 // "720x1280" into its two numbers; false when it is not a size a window can take.
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -56,13 +53,25 @@ int validate(const std::vector<std::string>& scenes, const std::filesystem::path
     return failures == 0 ? 0 : 1;
 }
 
+int printSchema() {
+    Registry registry;
+    registerAllComponents(registry);
+    std::cout << contentSchema(registry).dump(2) << "\n";
+    return std::cout ? 0 : 1;
+}
+
 }  // namespace
 
 int runCli(int argc, char** argv) {
-    CLI::App app{"Sawline: a runner-shooter. Without a subcommand, `run` is assumed."};
+    CLI::App app{
+        "Sawline: a runner-shooter on a curved road. Without a subcommand, `run` is assumed."};
     app.require_subcommand(0, 1);
-    std::filesystem::path content = defaultContent();
-    app.add_option("--content", content, "content root (scenes, templates)")
+    app.set_version_flag("--version", "sawline " SAWLINE_VERSION);
+    app.set_help_all_flag("--help-all", "print the help of every subcommand as well");
+    std::filesystem::path content;
+    app.add_option("--content", content,
+                   "content root (scenes, templates); default: $SAWLINE_CONTENT, else the "
+                   "installed content beside the executable")
         ->check(CLI::ExistingDirectory);
 
     HeadlessOptions run;
@@ -116,6 +125,9 @@ int runCli(int argc, char** argv) {
         ->check(CLI::IsMember({"zigzag", "random"}));
     roadCmd->add_option("--seed", road.seed, "random seed");
 
+    CLI::App* schemaCmd = app.add_subcommand(
+        "schema", "print the JSON Schema of scene, template, material and animator files");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -126,6 +138,16 @@ int runCli(int argc, char** argv) {
         return 1;
     }
 
+    if (schemaCmd->parsed()) return printSchema();
+    if (content.empty()) {
+        ContentSearch found =
+            findContentRoot(executablePath(argc > 0 ? argv[0] : nullptr), SAWLINE_CONTENT_FROM_BIN);
+        if (found.root.empty()) {
+            std::cerr << "sawline: " << found.error << "\n";
+            return 1;
+        }
+        content = found.root;
+    }
     if (validateCmd->parsed()) return validate(scenes, content);
     if (roadCmd->parsed()) {
         road.contentRoot = content;
