@@ -25,12 +25,16 @@ namespace sawline {
 
 // The values scene data may give a field, declared once with the field: the loader rejects a
 // value outside them with a located error, and `sawline schema` writes them into the schema.
-// A number, or each number of an array of numbers, lies within [min, max]; an array holds at
-// most maxItems elements.
+// A number, or each number of an array of numbers, is at least `min` and at most `max`, above
+// `above` and below `below`; an array holds at most `maxItems` elements.
 struct FieldBounds {
-    std::optional<double> min;
-    std::optional<double> max;
-    std::optional<std::size_t> maxItems;
+    std::optional<double> min = std::nullopt;
+    std::optional<double> max = std::nullopt;
+    std::optional<double> above = std::nullopt;
+    std::optional<double> below = std::nullopt;
+    std::optional<std::size_t> maxItems = std::nullopt;
+
+    bool limitsNumbers() const { return min || max || above || below; }
 };
 
 class FieldBase {
@@ -40,7 +44,7 @@ class FieldBase {
     const std::string& name() const { return name_; }
     const FieldBounds& bounds() const { return bounds_; }
     virtual std::string_view typeName() const = 0;
-    // Checks the bounds, then reads the value. Throws LoadError on bad data; references are
+    // Reads the value and checks its bounds. Throws LoadError on bad data; references are
     // resolved later through the context.
     void load(Component& c, const nlohmann::json& value, LoadContext& ctx) const;
     virtual nlohmann::json dump(const Component& c) const = 0;
