@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,7 +42,6 @@ class FieldBase {
     FieldBase(std::string name, FieldBounds bounds) : name_(std::move(name)), bounds_(bounds) {}
     virtual ~FieldBase() = default;
     const std::string& name() const { return name_; }
-    const FieldBounds& bounds() const { return bounds_; }
     virtual std::string_view typeName() const = 0;
     // Reads the value and checks its bounds. Throws LoadError on bad data; references are
     // resolved later through the context.

@@ -70,8 +70,8 @@ std::vector<const TypeInfo*> concreteTypes(const Registry& registry) {
 
 // A component entry's fields: its type's own schema (type, enabled, every registered field with
 // its default).
-ordered_json componentSchema(const Registry& registry, const TypeInfo& type, SchemaBuilder& s) {
-    std::unique_ptr<Component> sample = type.isAbstract() ? nullptr : registry.create(type);
+ordered_json componentSchema(const TypeInfo& type, SchemaBuilder& s) {
+    std::unique_ptr<Component> sample = type.isAbstract() ? nullptr : s.registry().create(type);
     ordered_json properties = {
         {"type", {{"const", type.name()}}},
         {"enabled", {{"type", "boolean"}, {"default", sample ? sample->enabled() : true}}}};
@@ -133,7 +133,7 @@ ordered_json componentEntry(const Registry& registry, SchemaBuilder& s) {
             {{"if",
               {{"required", ordered_json::array({"type"})},
                {"properties", {{"type", {{"const", t->name()}}}}}}},
-             {"then", s.define(t->name(), [&] { return componentSchema(registry, *t, s); })}});
+             {"then", s.define(t->name(), [&] { return componentSchema(*t, s); })}});
     }
     return {{"type", "object"},
             {"required", ordered_json::array({"type"})},
@@ -152,7 +152,7 @@ ordered_json overrideSchema(const Registry& registry, SchemaBuilder& s) {
         for (const TypeInfo* c : concreteTypes(registry)) {
             if (c->isA(*t))
                 variants.push_back(
-                    s.define(c->name(), [&] { return componentSchema(registry, *c, s); }));
+                    s.define(c->name(), [&] { return componentSchema(*c, s); }));
         }
         if (variants.empty()) continue;
         named.push_back(t->name());
