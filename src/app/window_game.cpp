@@ -177,6 +177,7 @@ class WindowGame {
     Registry registry_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<AudioDevice> audio_;
+    std::optional<AutoplayDriver> autoplay_;
     std::unique_ptr<WindowInput> input_;
     PointerMapping mapping_;
     FramePacer pacer_;
@@ -236,6 +237,10 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, WindowResul
     if (o.logToStderr) runtime.log().setEcho(true);
     if (!o.logFile.empty() && !runtime.log().attachFile(o.logFile))
         return fail(1, "cannot write the log file " + o.logFile.string());
+    if (o.logFrames) {
+        const Clock& clock = runtime.clock();
+        runtime.log().setFrameStamp([&clock] { return clock.frameCount(); });
+    }
     try {
         std::filesystem::path scenePath(o.scene);
         if (scenePath.extension() == ".json") {
@@ -258,6 +263,10 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, WindowResul
 
     g.input_ = std::make_unique<WindowInput>(g.gl_.window, g.script_ ? &*g.script_ : nullptr);
     g.input_->setListener([rumble = g.rumble_.get()](const SDL_Event& e) { rumble->handle(e); });
+    if (o.autoplay) {
+        g.autoplay_.emplace(*o.autoplay);
+        g.input_->setDriver(&*g.autoplay_);
+    }
     runtime.setInputSource(g.input_.get());
 
     g.shotFrame_ = o.screenshotFrame ? *o.screenshotFrame : (o.frames ? *o.frames : 60);

@@ -19,11 +19,7 @@ namespace {
 // the double nearest to it.
 nlohmann::json floatJson(float v) {
     if (!std::isfinite(v)) return nullptr;
-    char text[32];
-    char* written = floatChars(text, text + sizeof(text), v);
-    double d = v;
-    if (written) parseDouble(text, written, d);
-    return d;
+    return shortestDouble(v);
 }
 
 nlohmann::json valueJson(const AnalyticsValue& value) {

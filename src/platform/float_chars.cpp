@@ -174,6 +174,14 @@ bool parseDouble(const char* first, const char* last, double& out) {
 
 }  // namespace portable
 
+double shortestDouble(float v) {
+    char text[32];
+    char* end = floatChars(text, text + sizeof text, v);
+    double d = v;
+    if (end) parseDouble(text, end, d);
+    return d;
+}
+
 #if defined(__cpp_lib_to_chars)
 
 namespace {

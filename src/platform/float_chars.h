@@ -22,6 +22,10 @@ char* fixedChars(char* first, char* last, double v, int precision);
 // std::from_chars over [first, last) for a double; false when the whole text is not a number.
 bool parseDouble(const char* first, const char* last, double& out);
 
+// The double that the float's shortest text reads as: 0.1f gives 0.1, not the double nearest
+// to 0.1f, so JSON written from it shows what a person would type. `v` must be finite.
+double shortestDouble(float v);
+
 namespace portable {
 
 char* floatChars(char* first, char* last, float v);

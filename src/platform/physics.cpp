@@ -233,9 +233,48 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         btTransform end(btQuaternion::getIdentity(), from + delta);
         for (const Candidate& c : candidates) {
             if (c.enter > m_closestHitFraction) break;
-            btCollisionWorld::rayTestSingle(start, end, c.object, c.object->getCollisionShape(),
+            const btCollisionShape* shape = c.object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                castBox(*c.object, static_cast<const btBoxShape&>(*shape));
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(start, end, c.object, shape,
                                             c.object->getWorldTransform(), *this);
         }
+    }
+
+    // Boxes are cut exactly, slab by slab in the box's frame: GJK's tolerance grows with the
+    // shape and lets a short ray through a long flat box (a level's ground). A ray that starts
+    // inside a box does not hit it, as with the other convex shapes.
+    void castBox(const btCollisionObject& object, const btBoxShape& box) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * from;
+        const btVector3 d = toLocal.getBasis() * delta;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = -1;
+        btScalar leave = m_closestHitFraction;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter < 0 || enter > m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+        btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * n, enter);
+        addSingleResult(hit, true);
     }
 
     // Where the ray enters a box, as a fraction of its length.
@@ -1190,36 +1229,21 @@ void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
 
 // --- registration -------------------------------------------------------------------------
 
-namespace {
-
-void checkRigidbody(const Rigidbody& rb, const SceneCheck& ctx) {
-    if (!(std::isfinite(rb.mass) && rb.mass > 0.0f))
-        ctx.fail("mass", "must be a number greater than 0");
-    if (!(rb.drag >= 0.0f)) ctx.fail("drag", "must be 0 or more");
-    if (!(rb.angularDrag >= 0.0f)) ctx.fail("angularDrag", "must be 0 or more");
-}
-
-void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
-    if (c.direction < 0 || c.direction > 2)
-        ctx.fail("direction", "must be 0 (x axis), 1 (y axis) or 2 (z axis)");
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void registerPhysicsComponents(Registry& r) {
     r.add<Rigidbody>("Rigidbody")
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass, {.above = 0})
         .field("isKinematic", &Rigidbody::kinematic)
         .field("useGravity", &Rigidbody::useGravity)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("drag", &Rigidbody::drag, {.min = 0})
+        .field("angularDrag", &Rigidbody::angularDrag, {.min = 0})
         .field("freezeRotationX", &Rigidbody::rotationFrozenX)
         .field("freezeRotationY", &Rigidbody::rotationFrozenY)
         .field("freezeRotationZ", &Rigidbody::rotationFrozenZ)
         .field("freezePositionX", &Rigidbody::positionFrozenX)
         .field("freezePositionY", &Rigidbody::positionFrozenY)
-        .field("freezePositionZ", &Rigidbody::positionFrozenZ)
-        .check(&checkRigidbody);
+        .field("freezePositionZ", &Rigidbody::positionFrozenZ);
     r.add<Collider>("Collider").field("isTrigger", &Collider::trigger);
     r.add<BoxCollider>("BoxCollider")
         .base<Collider>(r)
@@ -1230,8 +1254,7 @@ void registerPhysicsComponents(Registry& r) {
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction)
-        .check(&checkCapsule);
+        .field("direction", &CapsuleCollider::direction, {.min = 0, .max = 2});
     r.add<MeshCollider>("MeshCollider").base<Collider>(r).field("convex", &MeshCollider::convex);
 }
 
