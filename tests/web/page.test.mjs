@@ -146,6 +146,27 @@ test("progress survives closing the tab and reloading; a new browser starts fres
     await fresh.close();
 });
 
+test("a browser that refuses storage says so once, and the game plays on", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+        indexedDB.open = () => {
+            throw new Error("storage refused");
+        };
+    });
+    const problems = [];
+    const { page } = await openGame(context, site.url, "sw=0&dpr=1", problems);
+    const finger = await Finger.on(page);
+    await finger.tap(await uiPoint(page, "/UI/UpdatePanel/FireRateButton"));
+    const s = await until(page, "the purchase", (x) => x.store.moneyValue !== undefined);
+    assert.ok(s.store.moneyValue < 500, "the purchase holds for this visit");
+    await frames(page, 10);
+    const errors = await page.evaluate(() => window.sawline.errors);
+    assert.equal(errors.filter((e) => /progress/.test(e)).length, 1, errors.join("\n"));
+    assert.match(await page.evaluate(() => window.sawline.storage.failure), /storage refused/);
+    assert.deepEqual(problems, []);
+    await context.close();
+});
+
 test("a gate hit vibrates the phone through navigator.vibrate", async () => {
     const context = await browser.newContext(phone);
     await context.addInitScript(() => {
