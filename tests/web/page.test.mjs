@@ -68,6 +68,8 @@ test("a thumb plays it: a tap starts the run, a hold fires, a swipe steers", asy
                     (x) => x.gameState === "OnStart" &&
                            fields(x, CARRIER, "RoadFollower").travelledDistance > 1);
     assert.equal(fields(s, CARRIER, "RoadFollower").speed, 13);
+    assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), "running",
+                 "the sound plays through Web Audio from the first touch");
 
     // Hold low on the road (no button there): the gun fires, saw after saw, until its pool
     // of six recycles its oldest. Then swipe right with the same finger.
@@ -192,10 +194,27 @@ test("a gate hit vibrates the phone through navigator.vibrate", async () => {
     await context.close();
 });
 
-test("the service worker serves the page with the network switched off", async () => {
+test("it installs: a manifest with icons, and the service worker serves it offline", async () => {
     const context = await browser.newContext(phone);
     const problems = [];
     const { page } = await openGame(context, site.url, "dpr=1", problems);
+    const manifest = await page.evaluate(async () => {
+        const link = document.querySelector("link[rel=manifest]").href;
+        const m = await (await fetch(link)).json();
+        for (const icon of m.icons) {
+            const image = new Image();
+            image.src = new URL(icon.src, link).href;
+            await image.decode();
+            icon.drawn = `${image.naturalWidth}x${image.naturalHeight}`;
+        }
+        return m;
+    });
+    assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.orientation, "portrait");
+    assert.equal(manifest.name, "Sawline");
+    assert.ok(manifest.icons.some((i) => i.purpose === "maskable"));
+    for (const icon of manifest.icons) assert.equal(icon.drawn, icon.sizes, icon.src);
+
     await page.evaluate(async () => {
         await navigator.serviceWorker.ready;
         if (!navigator.serviceWorker.controller)
