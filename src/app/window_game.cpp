@@ -375,6 +375,10 @@ WindowResult WindowGame::finish() {
 // (the page still shows its last frame and can read its summary) until the page goes.
 void browserTurn(void* arg) {
     auto* game = static_cast<WindowGame*>(arg);
+    // Animation frames come at the display's rate; on a 90 or 120 Hz screen the ones that come
+    // well before the game's next frame is due are let go, so it steps at the rate it asks for.
+    constexpr auto kEarly = std::chrono::milliseconds(4);
+    if (game->nextTurnAt() - WallClock::now() > kEarly) return;
     if (game->turn()) return;
     emscripten_cancel_main_loop();
     WindowResult result = game->finish();

@@ -261,3 +261,22 @@ test("a desktop browser plays with the mouse; a hidden page steps no frame", asy
     assert.deepEqual(problems, []);
     await context.close();
 });
+
+test("on a 120 Hz screen the game still steps the 60 frames a second it asks for", async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+        // Animation frames every 8.3 ms, as a 120 Hz display gives them.
+        window.requestAnimationFrame = (callback) =>
+            setTimeout(() => callback(performance.now()), 1000 / 120);
+    });
+    const problems = [];
+    const { page } = await openGame(context, site.url, "sw=0&dpr=1", problems);
+    const count = () => page.evaluate(() => [window.sawline.summary().frames, performance.now()]);
+    const [f0, t0] = await count();
+    await page.waitForTimeout(2000);
+    const [f1, t1] = await count();
+    const rate = ((f1 - f0) * 1000) / (t1 - t0);
+    assert.ok(rate > 45 && rate < 70, `${rate.toFixed(1)} frames a second`);
+    assert.deepEqual(problems, []);
+    await context.close();
+});
