@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,8 +199,15 @@ WindowResult runWindow(const WindowOptions& o) {
     input.setListener([&rumble](const SDL_Event& e) { rumble.handle(e); });
     runtime.setInputSource(&input);
 
-    const std::uint64_t shotFrame =
-        o.screenshotFrame ? *o.screenshotFrame : (o.frames ? *o.frames : 60);
+    std::vector<std::uint64_t> shotFrames = o.screenshotFrames;
+    if (shotFrames.empty()) shotFrames.push_back(o.frames ? *o.frames : 60);
+    auto shotFile = [&](std::uint64_t n) {
+        if (shotFrames.size() == 1) return o.screenshot;
+        std::filesystem::path file = o.screenshot;
+        file.replace_filename(file.stem().string() + "-" + std::to_string(n) +
+                              file.extension().string());
+        return file;
+    };
     FramePacer pacer;
     FrameStatsLog stats;
     FrameTiming last;
@@ -242,6 +250,7 @@ WindowResult runWindow(const WindowOptions& o) {
         FrameView view;
         view.scene = runtime.scene();
         view.camera = runtime.cameras().mainCamera();
+        view.shake = runtime.cameras().shakeMatrix();
         view.gameTime = runtime.clock().timePrecise();
         view.drawableWidth = static_cast<int>(mapping.drawableSize.x);
         view.drawableHeight = static_cast<int>(mapping.drawableSize.y);
@@ -254,9 +263,10 @@ WindowResult runWindow(const WindowOptions& o) {
         if (o.stats) glFinish();  // so the rasteriser's work counts as drawing, not presenting
         auto t2 = WallClock::now();
 
-        if (!o.screenshot.empty() && frame == shotFrame) {
+        if (!o.screenshot.empty() &&
+            std::find(shotFrames.begin(), shotFrames.end(), frame) != shotFrames.end()) {
             std::vector<std::uint8_t> pixels = readPixels(view.viewport);
-            if (!writePng(o.screenshot, view.viewport.width, view.viewport.height, pixels, why))
+            if (!writePng(shotFile(frame), view.viewport.width, view.viewport.height, pixels, why))
                 std::cerr << "sawline: " << why << "\n";
         }
         SDL_GL_SwapWindow(gl.window);

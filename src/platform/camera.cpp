@@ -135,6 +135,7 @@ void CameraSystem::clear() {
     driven_ = nullptr;
     liveActivation_ = 0;
     blending_ = false;
+    trauma_ = 0.0f;
 }
 
 Camera* CameraSystem::mainCamera() const {
@@ -170,7 +171,30 @@ float CameraSystem::blendProgress() const {
     return std::clamp(static_cast<float>(elapsed_ / duration_), 0.0f, 1.0f);
 }
 
+void CameraSystem::shake(float trauma) {
+    if (!(trauma > 0.0f)) return;
+    trauma_ = std::min(1.0f, trauma_ + trauma);
+}
+
+Mat4 CameraSystem::shakeMatrix() const {
+    if (trauma_ <= 0.0f) return Mat4(1.0f);
+    // Three sums of sines at unrelated rates: a wobble that never repeats visibly.
+    auto wobble = [t = static_cast<float>(shakeTime_)](float a, float b) {
+        return 0.6f * std::sin(t * a) + 0.4f * std::sin(t * b + 1.7f);
+    };
+    float k = trauma_ * trauma_;
+    Vec3 offset{kShakeOffset * k * wobble(47.0f, 73.0f), kShakeOffset * k * wobble(59.0f, 89.0f),
+                0.0f};
+    float roll = degToRad(kShakeRoll * k * wobble(37.0f, 61.0f));
+    return glm::rotate(Mat4(1.0f), roll, kForward) * glm::translate(Mat4(1.0f), -offset);
+}
+
 void CameraSystem::update() {
+    if (trauma_ > 0.0f) {
+        float dt = runtime_.clock().unscaledDeltaTime();
+        trauma_ = std::max(0.0f, trauma_ - dt / kShakeDecay);
+        shakeTime_ += static_cast<double>(dt);
+    }
     for (const Shot& s : shots_) {
         VirtualCamera& vc = *s.camera;
         if (vc.follow || vc.lookAt) {

@@ -124,6 +124,18 @@ class CameraSystem {
     // Enabled cameras in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
+    // A shake of the picture, for hits: `trauma` (0..1) adds up to at most 1 and wears off over
+    // kShakeDecay seconds of real time; the shake is trauma squared times the largest offset.
+    // Only the view drawn moves (shakeMatrix): no transform changes, so game code and the
+    // screen mapping of the main camera never see it.
+    static constexpr float kShakeDecay = 0.45f;
+    static constexpr float kShakeOffset = 0.22f;  // world units, sideways and up
+    static constexpr float kShakeRoll = 1.2f;     // degrees
+    void shake(float trauma);
+    float trauma() const { return trauma_; }
+    // Camera space to shaken camera space, for the view of this frame (identity at rest).
+    Mat4 shakeMatrix() const;
+
   private:
     friend class Camera;
     friend class VirtualCamera;
@@ -150,6 +162,8 @@ class CameraSystem {
     double elapsed_ = 0.0;
     float duration_ = 0.0f;
     CameraPose from_;
+    float trauma_ = 0.0f;
+    double shakeTime_ = 0.0;  // real seconds the shake has run, for its wobble
 };
 
 }  // namespace sawline

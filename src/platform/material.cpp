@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"name", "color", "emission", "unlit", "texture"};
+constexpr std::string_view kKeys[] = {"name", "color", "emission", "unlit", "metallic", "texture"};
 
 // Reports errors inside a material file at the file's own JSON location, prefixed by the
 // location of the reference that named the file.
@@ -86,7 +86,7 @@ void loadObject(Material& out, const json& v, LoadContext& ctx) {
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
             ctx.push(key);
             ctx.fail("unknown key \"" + key +
-                     "\" in a material (known: name, color, emission, unlit, texture)");
+                     "\" in a material (known: name, color, emission, unlit, metallic, texture)");
         }
     }
     loadMember(out.name, v, "name", ctx);
@@ -99,6 +99,11 @@ void loadObject(Material& out, const json& v, LoadContext& ctx) {
     loadColorChannels(&out.emission.x, 3, std::numeric_limits<float>::max(), ctx);
     ctx.pop();
     loadMember(out.unlit, v, "unlit", ctx);
+    loadMember(out.metallic, v, "metallic", ctx);
+    if (!(out.metallic >= 0.0f && out.metallic <= 1.0f)) {
+        ctx.push("metallic");
+        ctx.fail("must be between 0 and 1");
+    }
     if (auto it = v.find("texture"); it != v.end() && !it->is_null()) {
         ctx.push("texture");
         std::string texture;
@@ -144,6 +149,7 @@ json Codec<Material>::dump(const Material& v) {
     j["color"] = Codec<Vec4>::dump(v.color);
     j["emission"] = Codec<Vec3>::dump(v.emission);
     j["unlit"] = v.unlit;
+    if (v.metallic != 0.0f) j["metallic"] = v.metallic;
     j["texture"] = v.texture ? json(*v.texture) : json(nullptr);
     return j;
 }

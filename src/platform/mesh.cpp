@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/mesh_shapes.h"
+
 namespace sawline {
 
 void Mesh::clear() {
@@ -202,7 +204,7 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     if (name == "sphere") return sphere();
     if (name == "cylinder") return cylinder();
     if (name == "capsule") return capsule();
-    return nullptr;
+    return shapeMesh(name);
 }
 
 }  // namespace sawline

@@ -63,7 +63,8 @@ class Mesh {
     static std::shared_ptr<Mesh> sphere(int segments = 16, int rings = 12);
     static std::shared_ptr<Mesh> cylinder(int segments = 16);
     static std::shared_ptr<Mesh> capsule(int segments = 16, int rings = 8);
-    // A primitive by name ("cube", "plane", "sphere", "cylinder", "capsule"), or null.
+    // A primitive by name ("cube", "plane", "sphere", "cylinder", "capsule") or one of the
+    // game's shapes (mesh_shapes.h), or null.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
 
   private:

@@ -5,7 +5,9 @@
 namespace sawline {
 
 namespace {
-constexpr const char* kPrimitives = "\"cube\", \"plane\", \"sphere\", \"cylinder\" or \"capsule\"";
+constexpr const char* kPrimitives =
+    "\"cube\", \"plane\", \"sphere\", \"cylinder\", \"capsule\", \"limb\", \"torso\", \"gem\" or "
+    "\"saw_blade_N\" (N teeth, 6 to 64)";
 }
 
 void Codec<std::shared_ptr<Mesh>>::load(std::shared_ptr<Mesh>& out, const nlohmann::json& v,

@@ -1,5 +1,7 @@
 #include "platform/renderers.h"
 
+#include <algorithm>
+
 #include "platform/particles.h"
 #include "platform/register_platform.h"
 #include "platform/registry.h"
@@ -31,6 +33,32 @@ const Material& MeshRenderer::materialFor(int submesh) const {
     return materials[std::min(i, materials.size() - 1)];
 }
 
+BlobShadow::Spot BlobShadow::spotAt(Vec3 position) const {
+    Spot s;
+    const float alpha = std::clamp(opacity, 0.0f, 1.0f);
+    if (followsObject) {
+        s.center = position - Vec3(0.0f, offset, 0.0f);
+        s.size = size;
+        s.opacity = alpha;
+        return s;
+    }
+    float height = position.y - groundHeight;
+    if (!(fadeHeight > 0.0f) || height < -0.25f || height > fadeHeight) return s;
+    float t = std::clamp(height / fadeHeight, 0.0f, 1.0f);
+    s.center = Vec3(position.x, groundHeight, position.z);
+    s.size = size * (1.0f - 0.45f * t);
+    s.opacity = alpha * (1.0f - t) * (1.0f - t);
+    return s;
+}
+
+namespace {
+void checkShadow(const BlobShadow& s, const SceneCheck& ctx) {
+    if (!(s.size > 0.0f)) ctx.fail("size", "must be greater than 0");
+    if (!(s.opacity >= 0.0f && s.opacity <= 1.0f)) ctx.fail("opacity", "must be between 0 and 1");
+    if (!(s.fadeHeight > 0.0f)) ctx.fail("fadeHeight", "must be greater than 0");
+}
+}  // namespace
+
 void registerRenderComponents(Registry& r) {
     r.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
     r.add<Renderer>("Renderer");
@@ -38,6 +66,15 @@ void registerRenderComponents(Registry& r) {
         .base<Renderer>(r)
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows);
+    r.add<BlobShadow>("BlobShadow")
+        .base<Renderer>(r)
+        .field("size", &BlobShadow::size)
+        .field("opacity", &BlobShadow::opacity)
+        .field("followsObject", &BlobShadow::followsObject)
+        .field("offset", &BlobShadow::offset)
+        .field("groundHeight", &BlobShadow::groundHeight)
+        .field("fadeHeight", &BlobShadow::fadeHeight)
+        .check(&checkShadow);
     registerTrailRenderer(r);
     registerParticleSystem(r);
 }

@@ -20,6 +20,11 @@ void checkRect(const RectTransform& r, const SceneCheck& ctx) {
     if (r.size.x < 0.0f || r.size.y < 0.0f) ctx.fail("size", "must not be negative");
 }
 
+void checkAnchor(const UiAnchor& a, const SceneCheck& ctx) {
+    if (!(a.anchor.x >= 0.0f && a.anchor.x <= 1.0f && a.anchor.y >= 0.0f && a.anchor.y <= 1.0f))
+        ctx.fail("anchor", "both parts must be within 0..1");
+}
+
 void checkText(const Text& t, const SceneCheck& ctx) {
     if (t.fontSize() < 1) ctx.fail("fontSize", "must be at least 1");
 }
@@ -72,11 +77,16 @@ void registerUiComponents(Registry& r) {
         .field("size", &RectTransform::size)
         .field("pivot", &RectTransform::pivot)
         .check(&checkRect);
+    r.add<UiAnchor>("UiAnchor")
+        .field("anchor", &UiAnchor::anchor)
+        .field("stretch", &UiAnchor::stretch)
+        .check(&checkAnchor);
     r.add<Text>("Text")
         .field("text", &Text::text_)
         .field("fontSize", &Text::fontSize_)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold)
         .check(&checkText);
     r.add<Image>("Image")
         .field("color", &Image::color)

@@ -20,8 +20,14 @@ void addText(Walk& w, QuadBatch& batch, const Text& text, Vec2 box, Vec4 tint) {
     const TextLayout& layout = w.cache.layout(text, box, w.atlas);
     QuadStyle style;
     style.color = text.color * tint;
-    style.outlineColor = Vec4(Vec3(style.color) * 0.18f, 0.7f * style.color.a);
-    style.outline = kLabelOutline;
+    if (text.bold) {
+        style.outlineColor = Vec4(Vec3(style.color) * 0.12f, 0.95f * style.color.a);
+        style.outline = kBoldOutline;
+        style.weight = kBoldWeight;
+    } else {
+        style.outlineColor = Vec4(Vec3(style.color) * 0.18f, 0.7f * style.color.a);
+        style.outline = kLabelOutline;
+    }
     for (const GlyphQuad& q : layout.quads)
         batch.rect(q.min, q.max, q.uv0, q.uv1, style);
 }
@@ -70,7 +76,11 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
         w.screen.setTransform(m);
         if (image && image->enabled()) {
             ImageLook look;
-            look.shape = shapeForSprite(image->sprite, button != nullptr);
+            const std::string& sprite = image->sprite;
+            look.icon =
+                sprite.empty() ? nullptr : w.atlas.icon(sprite == "coin" ? "coin_mark" : sprite);
+            look.shape =
+                shapeForSprite(sprite, button != nullptr, look.icon != nullptr && sprite != "coin");
             look.raised = button != nullptr && image->sprite.empty();
             look.color = image->color * tint;
             look.fillMethod = image->fillMethod;
