@@ -30,15 +30,19 @@ float Camera::aspect() const {
     return s.x / s.y;
 }
 
-float Camera::verticalFov() const {
-    return std::clamp(fieldOfView, 0.01f, 179.0f);
+float Camera::verticalFov(float aspectRatio) const {
+    float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    if (!(aspectRatio > 0.0f) || aspectRatio >= kWidestPortrait) return fov;
+    // A screen narrower than 9:16 sees as wide as 9:16 would, and more above and below.
+    float half = std::tan(0.5f * degToRad(fov)) * kWidestPortrait / aspectRatio;
+    return std::min(2.0f * radToDeg(std::atan(half)), 179.0f);
 }
 float Camera::nearPlane() const {
     return std::max(nearClip, 1e-4f);
 }
 
 float Camera::focalPixels() const {
-    return 0.5f * screenSize().y / std::tan(0.5f * degToRad(verticalFov()));
+    return 0.5f * screenSize().y / std::tan(0.5f * degToRad(verticalFov(aspect())));
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
@@ -80,7 +84,7 @@ Mat4 Camera::projectionMatrix(float aspectRatio) const {
     float n = nearPlane();
     float f = std::max(farClip, n * 1.001f);
     float a = aspectRatio > 0.0f ? aspectRatio : 1.0f;
-    return glm::perspectiveLH_NO(degToRad(verticalFov()), a, n, f);
+    return glm::perspectiveLH_NO(degToRad(verticalFov(a)), a, n, f);
 }
 
 // VirtualCamera.

@@ -19,14 +19,16 @@
 namespace sawline {
 namespace {
 
-TEST(Letterbox, KeepsNineBySixteenCentred) {
+TEST(Letterbox, FillsPortraitsFromNineBySixteenToNineByTwentyOneAndCentresTheRest) {
     struct Case {
         int width, height;
         Viewport expected;
     } cases[] = {
-        {720, 1280, {0, 0, 720, 1280}},     // exact
+        {720, 1280, {0, 0, 720, 1280}},     // 9:16
+        {720, 1600, {0, 0, 720, 1600}},     // 9:20, a tall phone
+        {720, 1680, {0, 0, 720, 1680}},     // 9:21
         {1280, 1280, {280, 0, 720, 1280}},  // wide: bars left and right
-        {720, 1600, {0, 160, 720, 1280}},   // tall: bars top and bottom
+        {720, 1800, {0, 60, 720, 1680}},    // taller than 9:21: bars top and bottom
         {1920, 1080, {656, 0, 608, 1080}},  // a landscape desktop
         {0, 0, {0, 0, 1, 1}},               // a window being created
     };
