@@ -86,8 +86,8 @@ TextureImage grass() {
     // texture coordinates a ground plane 2000 units across repeats it every 8 units.
     TextureImage img{128, 128, {}, {kGroundRepeats, kGroundRepeats}};
     img.rgba.resize(128 * 128 * 4);
-    const Vec3 light{0.47f, 0.66f, 0.32f};
-    const Vec3 dark{0.40f, 0.59f, 0.28f};
+    const Vec3 light{0.45f, 0.64f, 0.31f};
+    const Vec3 dark{0.42f, 0.61f, 0.30f};
     for (int y = 0; y < img.height; ++y) {
         float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
         float stripe = band(std::fmod(v, 0.5f), 0.0f, 0.25f, 0.02f);
