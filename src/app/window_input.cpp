@@ -234,7 +234,7 @@ void WindowInput::apply(Input& input, Runtime& runtime) {
     if (Scene* scene = runtime.scene()) {
         for (Vec2 p : presses_) {
             // Not interactable: click() ignores the press, which the button still takes.
-            if (Button* button = buttonAt(*scene, p)) button->click();
+            if (Button* button = buttonAt(*scene, p)) runtime.click(*button);
         }
         if (restart_) runtime.requestSceneLoad(scene->name());
     }

@@ -158,5 +158,37 @@ TEST(BundledLevel, TheShopShowsLevelsAndAnswersEveryPress) {
     EXPECT_EQ(heard("purchase"), 1);
 }
 
+// A press on the start panel in a scene's first frame (after launch, and after a retry
+// reloads the scene) starts a run that rides and steers like any other.
+TEST(BundledLevel, AStartInTheSceneFirstFrameRidesAndSteersAfterLaunchAndAfterARetry) {
+    std::string text;
+    auto line = [&](int frame, const std::string& rest) {
+        text += "{\"frame\": " + std::to_string(frame) + ", " + rest + "}\n";
+    };
+    auto touch = [](const char* phase, int x) {
+        return std::string("\"touches\": [{\"id\": 0, \"phase\": \"") + phase +
+               "\", \"x\": " + std::to_string(x) + ", \"y\": 900}]";
+    };
+    for (int first : {1, 101}) {
+        line(first, "\"click\": \"/UI/StartPanel\", " + touch("began", 360));
+        for (int i = 1; i <= 20; ++i)
+            line(first + 10 + i, touch("moved", 360 + 6 * i));
+        line(first + 60, touch("ended", 480));
+        if (first == 1)
+            line(100, R"("invoke": [{"object": "/Managers", "component": "LevelManager", )"
+                      R"("op": "ResetLevel"}])");
+    }
+    BundledLevel level(InputScript::fromText(text));
+    for (int end : {99, 199}) {
+        level.world->frames(end - static_cast<int>(level.world->rt().clock().frameCount()));
+        ASSERT_TRUE(level.script.error().empty()) << level.script.error();
+        auto* follower = level.world->get<RoadFollower>("/Carrier");
+        EXPECT_FLOAT_EQ(follower->speed, 13.0f) << "frame " << end;
+        EXPECT_GT(follower->travelledDistance, 13.0f * 90.0f / 60.0f) << "frame " << end;
+        EXPECT_GT(level.world->find("/Carrier/Runner")->transform().localPosition().x, 1.0f)
+            << "frame " << end;
+    }
+}
+
 }  // namespace
 }  // namespace sawline

@@ -233,6 +233,36 @@ TEST(WindowGame, TheBundledLevelFromTheStartScreenToTheWinPanel) {
     EXPECT_GT(w.count(0, 0, 360, 640, confettiPink), 40) << "confetti";
 }
 
+// The trophy pieces of the station's target and the fill of its meter.
+bool trophyGold(int r, int g, int b) {
+    return r > 235 && g >= 190 && g <= 218 && b >= 44 && b <= 75;  // the coin icon has b 38
+}
+
+// At the station the camera shows the target being filled and its meter in the middle third of
+// the screen, clear of the HUD above. Frames of a 20th of a second reach the station sooner.
+TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
+    TempDir dir;
+    writeFile(dir.path() / "hold.jsonl",
+              R"({"frame": 2, "click": "/UI/StartPanel", )"
+              R"("touches": [{"id": 0, "phase": "began", "x": 360, "y": 900}]})"
+              "\n");
+    fs::path shot = dir.path() / "station.png";
+    Exec r =
+        run({"run", "--window", "--uncapped", "--size", "360x640", "--store",
+             (dir.path() / "progress.db").string(), "--input", (dir.path() / "hold.jsonl").string(),
+             "--frames", "556", "--dt", "0.05", "--screenshot", shot.string()},
+            dir, kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = Picture::load(shot);
+    ASSERT_EQ(p.height, 640);
+    const int middle = p.count(0, 213, 360, 427, trophyGold);
+    const int elsewhere =
+        p.count(0, 0, 360, 213, trophyGold) + p.count(0, 427, 360, 640, trophyGold);
+    EXPECT_GT(middle, 1000);
+    EXPECT_LT(elsewhere, middle / 20);
+    EXPECT_EQ(p.count(0, 213, 60, 427, trophyGold) + p.count(300, 213, 360, 427, trophyGold), 0);
+}
+
 TEST(WindowGame, FlagErrorsAreOneLine) {
     TempDir dir;
     struct Case {
