@@ -120,8 +120,9 @@ bool levelBlue(int r, int g, int b) {
 bool shirtOrange(int r, int g, int b) {
     return r > 160 && g > 80 && g < 195 && b < 100 && r - b > 110;
 }
-bool glow(int r, int g, int b) {
-    return r > 235 && g > 150 && b < 160;
+// The flash of a hit: a white-yellow glow (whiter than the gold of coins, warmer than white).
+bool flash(int r, int g, int b) {
+    return r > 240 && g > 225 && b > 150 && b < 235;
 }
 // The win's pink confetti, even under the panel's dimming (nothing else in the level is pink).
 bool confettiPink(int r, int g, int b) {
@@ -137,10 +138,11 @@ float progressFill(const Picture& p) {
     return right < 0 ? -1.0f : static_cast<float>(right - 84) / 192.0f;
 }
 
-// The bundled level from the start tap to the win (the full-run script), in a 360 x 640 window
-// at a fixed 60th of a second of game time per frame, with a screenshot at each moment.
+// The bundled level held from the start tap to the win (no steering), in a 360 x 640 window at
+// a fixed 20th of a second of game time per frame (the run takes a third of the frames), with a
+// screenshot at each moment.
 struct LevelRun {
-    static constexpr int kStart = 3, kFiring = 148, kStation = 1700, kFinish = 2740, kWin = 2880;
+    static constexpr int kStart = 3, kFiring = 50, kStation = 566, kFinish = 915, kWin = 962;
     Picture start, firing, station, finish, win;
 
     explicit LevelRun(const TempDir& dir) {
@@ -153,11 +155,11 @@ struct LevelRun {
                                          "--store",
                                          (dir.path() / "progress.db").string(),
                                          "--input",
-                                         "content/scripts/level_full.jsonl",
+                                         "content/scripts/level_hold.jsonl",
                                          "--frames",
                                          std::to_string(kWin),
                                          "--dt",
-                                         "0.0166667",
+                                         "0.05",
                                          "--screenshot",
                                          shot.string(),
                                          "--screenshot-frame"};
@@ -206,9 +208,11 @@ TEST(WindowGame, TheBundledLevelFromTheStartScreenToTheWinPanel) {
     }
     EXPECT_LT(progressFill(s), 0.0f) << "the progress bar shows only during the run";
 
-    // Firing: saws reach the first gates; a cover breaks in a flash. The bar has begun.
+    // Firing: the runner has stepped in front of the range gate and its saws break a cover in
+    // a flash. The bar has begun.
     const Picture& f = level.firing;
-    EXPECT_GT(f.count(90, 80, 310, 280, glow), 100) << "the flash of a breaking cover";
+    EXPECT_GT(f.count(0, 60, 360, 330, flash), 30) << "the flash of a breaking cover";
+    EXPECT_LT(s.count(0, 60, 360, 330, flash), 5) << "no flash before the first shot";
     EXPECT_GT(f.count(100, 300, 340, 430, shirtOrange), 150) << "the runner";
     float early = progressFill(f);
     EXPECT_GT(early, 0.0f);

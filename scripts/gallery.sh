@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Pictures of the game for the README: the bundled level at its moments (the start screen, mid-run
+# firing, the station, the finish and the win panel), the settings open and a lost run, drawn at
+# 450x800 by the window game under SDL's offscreen driver (no display needed) from scripted
+# input at a fixed game time per frame, so the same pictures come out on any machine.
+#
+#   scripts/gallery.sh [OUT_DIR]        (default docs/gallery; SAWLINE_BUILD=build/dir to choose)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out="${1:-docs/gallery}"
+build="${SAWLINE_BUILD:-build/default}"
+if [ ! -x "$build/src/sawline" ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target sawline
+fi
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# shoot SCRIPT DT NAME:FRAME...: one run, a picture at each frame, named NAME.png.
+shoot() {
+    local script="$1" dt="$2"
+    shift 2
+    local frames=() last=0
+    for shot in "$@"; do
+        frames+=("${shot#*:}")
+        [ "${shot#*:}" -gt "$last" ] && last="${shot#*:}"
+    done
+    rm -f "$work"/progress.db*
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/src/sawline" run --window --uncapped \
+        --size 450x800 --store "$work/progress.db" --input "$script" --dt "$dt" \
+        --frames "$last" --screenshot "$work/shot.png" --screenshot-frame "${frames[@]}"
+    for shot in "$@"; do
+        mv "$work/shot-${shot#*:}.png" "$out/${shot%%:*}.png"
+    done
+}
+
+shoot content/scripts/level_hold.jsonl 0.05 start:3 firing:50 station:566 finish:915 win:962
+shoot content/scripts/gallery_extras.jsonl 0.0166667 settings:60 lose:400
+ls "$out"
