@@ -9,19 +9,16 @@
 #include "app/roadgen_tool.h"
 #include "app/window_game.h"
 #include "game/register_game.h"
+#include "platform/assets_location.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/scenedata.h"
+#include "platform/schema.h"
 
 namespace sawline {
 
 namespace {
-
-std::filesystem::path defaultContent() {
-    if (const char* env = std::getenv("SAWLINE_CONTENT"); env && *env) return env;
-    return SAWLINE_CONTENT_DIR;
-}
 
 // "720x1280" into its two numbers; false when it is not a size a window can take.
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -56,13 +53,58 @@ int validate(const std::vector<std::string>& scenes, const std::filesystem::path
     return failures == 0 ? 0 : 1;
 }
 
+// --help-all gives each subcommand a heading of its own ("sawline run:") followed by its options,
+// so that the manual page, made from this text by help2man, has a section per subcommand.
+class HelpFormatter : public CLI::Formatter {
+  public:
+    std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+        if (mode != CLI::AppFormatMode::All) return CLI::Formatter::make_subcommands(app, mode);
+        std::string out;
+        for (const CLI::App* sub : app->get_subcommands({}))
+            out += "\n" + make_expanded(sub);
+        return out;
+    }
+    std::string make_expanded(const CLI::App* sub) const override {
+        std::string options = make_positionals(sub) + make_groups(sub, CLI::AppFormatMode::Sub);
+        for (const char* label : {"\nPositionals:\n", "\nOptions:\n"}) {
+            if (auto at = options.find(label); at != std::string::npos)
+                options.replace(at, std::string(label).size(), "\n");
+        }
+        return "sawline " + sub->get_display_name(true) + ":\n  " + sub->get_description() + "\n" +
+               options;
+    }
+};
+
+int printSchema(const std::filesystem::path& output) {
+    Registry registry;
+    registerAllComponents(registry);
+    std::string text = contentSchema(registry).dump(2) + "\n";
+    if (output.empty()) {
+        std::cout << text;
+        return std::cout ? 0 : 1;
+    }
+    std::ofstream out(output, std::ios::binary);
+    if (!(out << text)) {
+        std::cerr << "sawline: cannot write the schema to " << output.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runCli(int argc, char** argv) {
-    CLI::App app{"Sawline: a runner-shooter. Without a subcommand, `run` is assumed."};
+    CLI::App app{
+        "Sawline: a runner-shooter on a curved road. Without a subcommand, `run` is assumed."};
+    app.name("sawline");  // not argv[0]: the help (and the manual page) shows the command's name
     app.require_subcommand(0, 1);
-    std::filesystem::path content = defaultContent();
-    app.add_option("--content", content, "content root (scenes, templates)")
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.set_version_flag("--version", "sawline " SAWLINE_VERSION);
+    app.set_help_all_flag("--help-all", "print the help of every subcommand as well");
+    std::filesystem::path content;
+    app.add_option("--content", content,
+                   "content root (scenes, templates); default: $SAWLINE_CONTENT, else the "
+                   "installed content beside the executable")
         ->check(CLI::ExistingDirectory);
 
     HeadlessOptions run;
@@ -117,6 +159,11 @@ int runCli(int argc, char** argv) {
         ->check(CLI::IsMember({"zigzag", "random"}));
     roadCmd->add_option("--seed", road.seed, "random seed");
 
+    std::filesystem::path schemaFile;
+    CLI::App* schemaCmd = app.add_subcommand(
+        "schema", "print the JSON Schema of scene, template, material and animator files");
+    schemaCmd->add_option("-o,--output", schemaFile, "write it to this file instead");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -127,6 +174,16 @@ int runCli(int argc, char** argv) {
         return 1;
     }
 
+    if (schemaCmd->parsed()) return printSchema(schemaFile);
+    if (content.empty()) {
+        ContentSearch found =
+            findContentRoot(executablePath(argc > 0 ? argv[0] : nullptr), SAWLINE_CONTENT_FROM_BIN);
+        if (found.root.empty()) {
+            std::cerr << "sawline: " << found.error << "\n";
+            return 1;
+        }
+        content = found.root;
+    }
     if (validateCmd->parsed()) return validate(scenes, content);
     if (roadCmd->parsed()) {
         road.contentRoot = content;

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace sawline {
 
@@ -20,6 +21,8 @@ class Mesh;
 
 inline constexpr int kMinSawTeeth = 6;
 inline constexpr int kMaxSawTeeth = 64;
+// The saw blades' names, as a regular expression (for the scene schema).
+inline constexpr std::string_view kSawBladePattern = "^saw_blade_([6-9]|[1-5][0-9]|6[0-4])$";
 
 std::shared_ptr<Mesh> sawBladeMesh(int teeth);
 std::shared_ptr<Mesh> limbMesh();

@@ -1190,36 +1190,21 @@ void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
 
 // --- registration -------------------------------------------------------------------------
 
-namespace {
-
-void checkRigidbody(const Rigidbody& rb, const SceneCheck& ctx) {
-    if (!(std::isfinite(rb.mass) && rb.mass > 0.0f))
-        ctx.fail("mass", "must be a number greater than 0");
-    if (!(rb.drag >= 0.0f)) ctx.fail("drag", "must be 0 or more");
-    if (!(rb.angularDrag >= 0.0f)) ctx.fail("angularDrag", "must be 0 or more");
-}
-
-void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
-    if (c.direction < 0 || c.direction > 2)
-        ctx.fail("direction", "must be 0 (x axis), 1 (y axis) or 2 (z axis)");
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void registerPhysicsComponents(Registry& r) {
     r.add<Rigidbody>("Rigidbody")
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass, {.above = 0})
         .field("isKinematic", &Rigidbody::kinematic)
         .field("useGravity", &Rigidbody::useGravity)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("drag", &Rigidbody::drag, {.min = 0})
+        .field("angularDrag", &Rigidbody::angularDrag, {.min = 0})
         .field("freezeRotationX", &Rigidbody::rotationFrozenX)
         .field("freezeRotationY", &Rigidbody::rotationFrozenY)
         .field("freezeRotationZ", &Rigidbody::rotationFrozenZ)
         .field("freezePositionX", &Rigidbody::positionFrozenX)
         .field("freezePositionY", &Rigidbody::positionFrozenY)
-        .field("freezePositionZ", &Rigidbody::positionFrozenZ)
-        .check(&checkRigidbody);
+        .field("freezePositionZ", &Rigidbody::positionFrozenZ);
     r.add<Collider>("Collider").field("isTrigger", &Collider::trigger);
     r.add<BoxCollider>("BoxCollider")
         .base<Collider>(r)
@@ -1230,8 +1215,7 @@ void registerPhysicsComponents(Registry& r) {
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction)
-        .check(&checkCapsule);
+        .field("direction", &CapsuleCollider::direction, {.min = 0, .max = 2});
     r.add<MeshCollider>("MeshCollider").base<Collider>(r).field("convex", &MeshCollider::convex);
 }
 

@@ -51,14 +51,6 @@ BlobShadow::Spot BlobShadow::spotAt(Vec3 position) const {
     return s;
 }
 
-namespace {
-void checkShadow(const BlobShadow& s, const SceneCheck& ctx) {
-    if (!(s.size > 0.0f)) ctx.fail("size", "must be greater than 0");
-    if (!(s.opacity >= 0.0f && s.opacity <= 1.0f)) ctx.fail("opacity", "must be between 0 and 1");
-    if (!(s.fadeHeight > 0.0f)) ctx.fail("fadeHeight", "must be greater than 0");
-}
-}  // namespace
-
 void registerRenderComponents(Registry& r) {
     r.add<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
     r.add<Renderer>("Renderer");
@@ -68,13 +60,12 @@ void registerRenderComponents(Registry& r) {
         .field("castShadows", &MeshRenderer::castShadows);
     r.add<BlobShadow>("BlobShadow")
         .base<Renderer>(r)
-        .field("size", &BlobShadow::size)
-        .field("opacity", &BlobShadow::opacity)
+        .field("size", &BlobShadow::size, {.above = 0})
+        .field("opacity", &BlobShadow::opacity, {.min = 0, .max = 1})
         .field("followsObject", &BlobShadow::followsObject)
         .field("offset", &BlobShadow::offset)
         .field("groundHeight", &BlobShadow::groundHeight)
-        .field("fadeHeight", &BlobShadow::fadeHeight)
-        .check(&checkShadow);
+        .field("fadeHeight", &BlobShadow::fadeHeight, {.above = 0});
     registerTrailRenderer(r);
     registerParticleSystem(r);
 }

@@ -25,6 +25,10 @@ void Codec<SliderFill>::load(SliderFill& out, const nlohmann::json& v, LoadConte
     });
 }
 
+nlohmann::ordered_json Codec<SliderFill>::schema(SchemaBuilder& s) {
+    return componentRefSchema(s, typeid(Image));
+}
+
 nlohmann::json Codec<SliderFill>::dump(const SliderFill& v) {
     return dumpComponentRef(v.image.get());
 }

@@ -30,6 +30,7 @@ struct Codec<SliderFill> {
     static void load(SliderFill& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const SliderFill& v);
     static void copy(SliderFill& dst, const SliderFill& src, const CloneMap& map);
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 class Slider : public Component {

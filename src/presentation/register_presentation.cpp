@@ -26,7 +26,6 @@ void checkRig(const RunnerRig& rig, const SceneCheck& ctx) {
     if (rig.object().isTemplate()) return;
     if (!rig.animator) ctx.fail("animator", "needs the character's state machine");
     if (!rig.hips) ctx.fail("hips", "needs the joint the legs and chest hang from");
-    if (!(rig.strideLength > 0.0f)) ctx.fail("strideLength", "must be greater than 0");
 }
 
 void checkProgress(const LevelProgress& p, const SceneCheck& ctx) {
@@ -35,8 +34,7 @@ void checkProgress(const LevelProgress& p, const SceneCheck& ctx) {
 }
 
 void checkFloat(const FloatAway& f, const SceneCheck& ctx) {
-    if (!(f.duration > 0.0f)) ctx.fail("duration", "must be greater than 0");
-    if (!(f.hold >= 0.0f && f.hold < f.duration)) ctx.fail("hold", "must be within 0..duration");
+    if (!(f.hold < f.duration)) ctx.fail("hold", "must be shorter than the duration");
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ void registerPresentation(Registry& r) {
         .field("hipRight", &RunnerRig::hipRight)
         .field("kneeLeft", &RunnerRig::kneeLeft)
         .field("kneeRight", &RunnerRig::kneeRight)
-        .field("strideLength", &RunnerRig::strideLength)
+        .field("strideLength", &RunnerRig::strideLength, {.above = 0})
         .field("runSpeed", &RunnerRig::runSpeed)
         .check(&checkRig);
     r.add<FeedbackEffects>("FeedbackEffects")
@@ -72,14 +70,14 @@ void registerPresentation(Registry& r) {
     r.add<TargetFeedback>("TargetFeedback");
     r.add<FloatAway>("FloatAway")
         .field("rise", &FloatAway::rise)
-        .field("duration", &FloatAway::duration)
-        .field("hold", &FloatAway::hold)
+        .field("duration", &FloatAway::duration, {.above = 0})
+        .field("hold", &FloatAway::hold, {.min = 0})
         .field("pop", &FloatAway::pop)
         .field("deactivateAtEnd", &FloatAway::deactivateAtEnd)
         .check(&checkFloat);
     r.add<TutorialHand>("TutorialHand")
         .field("sweep", &TutorialHand::sweep)
-        .field("period", &TutorialHand::period);
+        .field("period", &TutorialHand::period, {.above = 0});
     r.add<ShopButtonFeel>("ShopButtonFeel")
         .field("upgrade", &ShopButtonFeel::upgrade)
         .field("levelText", &ShopButtonFeel::levelText)
@@ -98,7 +96,7 @@ void registerPresentation(Registry& r) {
         .field("coinsText", &RunSummary::coinsText)
         .field("scoreText", &RunSummary::scoreText)
         .field("finish", &RunSummary::finish)
-        .field("countTime", &RunSummary::countTime);
+        .field("countTime", &RunSummary::countTime, {.min = 0});
     r.add<CounterPulse>("CounterPulse")
         .field("sound", &CounterPulse::sound)
         .field("echo", &CounterPulse::echo)
