@@ -28,11 +28,8 @@ namespace {
 using nlohmann::json;
 using test::component;
 using test::object;
+using test::placed;
 using test::TestWorld;
-
-json placed(const std::string& instance, const std::string& name, Vec3 at) {
-    return {{"instance", instance}, {"name", name}, {"position", {at.x, at.y, at.z}}};
-}
 
 // The bundled runner rig under a character whose hand holds a state machine with the game's
 // parameters, on a carrier the test moves.

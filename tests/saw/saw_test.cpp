@@ -28,12 +28,9 @@ namespace sawline {
 namespace {
 
 using nlohmann::json;
+using test::placed;
 using test::RunScene;
 using test::TestWorld;
-
-json placed(const std::string& templ, const std::string& name, Vec3 at) {
-    return {{"instance", templ}, {"name", name}, {"position", {at.x, at.y, at.z}}};
-}
 
 // A run with one saw standing off the road and one of each thing a saw can hit.
 struct Range {
