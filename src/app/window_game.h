@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
+
 namespace sawline {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -37,6 +39,8 @@ struct WindowOptions {
     std::filesystem::path font = kDefaultFont;
     bool logToStderr = false;
     std::filesystem::path logFile;
+    bool logFrames = false;
+    std::optional<AutoplayOptions> autoplay;  // the autoplay player drives the mouse
 };
 
 struct WindowResult {

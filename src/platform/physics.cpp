@@ -233,9 +233,48 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         btTransform end(btQuaternion::getIdentity(), from + delta);
         for (const Candidate& c : candidates) {
             if (c.enter > m_closestHitFraction) break;
-            btCollisionWorld::rayTestSingle(start, end, c.object, c.object->getCollisionShape(),
+            const btCollisionShape* shape = c.object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                castBox(*c.object, static_cast<const btBoxShape&>(*shape));
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(start, end, c.object, shape,
                                             c.object->getWorldTransform(), *this);
         }
+    }
+
+    // Boxes are cut exactly, slab by slab in the box's frame: GJK's tolerance grows with the
+    // shape and lets a short ray through a long flat box (a level's ground). A ray that starts
+    // inside a box does not hit it, as with the other convex shapes.
+    void castBox(const btCollisionObject& object, const btBoxShape& box) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * from;
+        const btVector3 d = toLocal.getBasis() * delta;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = -1;
+        btScalar leave = m_closestHitFraction;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter < 0 || enter > m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+        btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * n, enter);
+        addSingleResult(hit, true);
     }
 
     // Where the ray enters a box, as a fraction of its length.

@@ -88,11 +88,11 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
     const KeyValueStore& store = rt.store();
     EXPECT_EQ(store.getInt(keys::kTutorial), 1);
     EXPECT_GE(store.getInt(keys::kMaxScore, -1), 0);
-    EXPECT_GT(store.getFloat(keys::kHighScore), 500.0f);  // the distance run
+    EXPECT_GT(store.getFloat(keys::kHighScore), 250.0f);  // the distance run
     GameController* gc = GameController::instance.get();
-    // The gates, the gift and the station all happened on the way.
+    // The first level teaches steering and firing: the swipe took a fire-rate gate, and the
+    // pick-ups paid.
     EXPECT_GT(gc->fireRate, 10.0f);
-    EXPECT_TRUE(gc->adDoubleShoot);
     EXPECT_GT(store.getFloat(keys::kMoney), 500.0f);
     auto* finish = level.world->get<FinishController>("/Course/Finish");
     EXPECT_EQ(store.getInt(keys::kMaxScore), finish->currentScore);
@@ -100,7 +100,8 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
 
 // What the player sees and hears along the run, as the presentation shows it: the hint until
 // the start, the caption from the start, the progress bar, the rewards rising away, the
-// win panel's tally and a sound for every kind of happening.
+// win panel's tally and a sound for every kind of happening on the first level's way (the
+// station's come in the third level; its feedback has its own test).
 TEST(BundledLevel, ShowsAndSoundsEveryMomentOfTheRun) {
     BundledLevel level("level_full.jsonl");
     TestWorld& w = *level.world;
@@ -128,7 +129,7 @@ TEST(BundledLevel, ShowsAndSoundsEveryMomentOfTheRun) {
     for (const PlayRecord& p : w.rt().audio().plays())
         heard.insert(p.clip);
     for (const char* clip :
-         {"start", "whoosh", "gateBreak", "sawHit", "coin", "collect", "chest", "thud", "win"})
+         {"start", "whoosh", "gateBreak", "sawHit", "coin", "collect", "chest", "win"})
         EXPECT_TRUE(heard.count(clip)) << clip;
 }
 

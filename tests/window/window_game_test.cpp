@@ -117,7 +117,7 @@ bool shopBlue(int r, int g, int b) {
 bool levelBlue(int r, int g, int b) {
     return r > 160 && g > 200 && b > 235 && b - r > 25;
 }
-bool shirtOrange(int r, int g, int b) {
+bool runnerOrange(int r, int g, int b) {  // the runner's shirt, lit
     return r > 160 && g > 80 && g < 195 && b < 100 && r - b > 110;
 }
 // The flash of a hit: a white-yellow glow (whiter than the gold of coins, warmer than white).
@@ -138,12 +138,13 @@ float progressFill(const Picture& p) {
     return right < 0 ? -1.0f : static_cast<float>(right - 84) / 192.0f;
 }
 
-// The bundled level held from the start tap to the win (no steering), in a 360 x 640 window at
-// a fixed 20th of a second of game time per frame (the run takes a third of the frames), with a
-// screenshot at each moment.
+// The first level held from the start tap to the win (one step aside, then back), in a
+// 360 x 640 window at a fixed 20th of a second of game time per frame (a third of the frames
+// a 60th would take), with a screenshot at each moment. (The station comes in the third level:
+// its own test below.)
 struct LevelRun {
-    static constexpr int kStart = 3, kFiring = 50, kStation = 566, kFinish = 915, kWin = 962;
-    Picture start, firing, station, finish, win;
+    static constexpr int kStart = 3, kFiring = 106, kFinish = 450, kWin = 490;
+    Picture start, firing, finish, win;
 
     explicit LevelRun(const TempDir& dir) {
         fs::path shot = dir.path() / "level.png";
@@ -163,7 +164,7 @@ struct LevelRun {
                                          "--screenshot",
                                          shot.string(),
                                          "--screenshot-frame"};
-        for (int f : {kStart, kFiring, kStation, kFinish, kWin})
+        for (int f : {kStart, kFiring, kFinish, kWin})
             args.push_back(std::to_string(f));
         Exec r = run(args, dir, kOffscreen);
         EXPECT_EQ(r.exitCode, 0) << "the window game did not run: " << r.err;
@@ -175,13 +176,12 @@ struct LevelRun {
         };
         start = load(kStart);
         firing = load(kFiring);
-        station = load(kStation);
         finish = load(kFinish);
         win = load(kWin);
     }
 };
 
-TEST(WindowGame, TheBundledLevelFromTheStartScreenToTheWinPanel) {
+TEST(WindowGame, TheFirstLevelFromTheStartScreenToTheWinPanel) {
     TempDir dir;
     LevelRun level(dir);
     const Picture& s = level.start;
@@ -208,22 +208,14 @@ TEST(WindowGame, TheBundledLevelFromTheStartScreenToTheWinPanel) {
     }
     EXPECT_LT(progressFill(s), 0.0f) << "the progress bar shows only during the run";
 
-    // Firing: the runner has stepped in front of the range gate and its saws break a cover in
-    // a flash. The bar has begun.
+    // Firing: saws break the covers of the first gates in a flash. The bar has begun.
     const Picture& f = level.firing;
     EXPECT_GT(f.count(0, 60, 360, 330, flash), 30) << "the flash of a breaking cover";
     EXPECT_LT(s.count(0, 60, 360, 330, flash), 5) << "no flash before the first shot";
-    EXPECT_GT(f.count(100, 300, 340, 430, shirtOrange), 150) << "the runner";
+    EXPECT_GT(f.count(100, 300, 340, 430, runnerOrange), 150) << "the runner";
     float early = progressFill(f);
     EXPECT_GT(early, 0.0f);
-    EXPECT_LT(early, 0.3f);
-
-    // The station: the runner stopped most of the way along; stored cubes fly at the target
-    // and their rewards rise ("+2").
-    float atStation = progressFill(level.station);
-    EXPECT_GT(atStation, 0.55f);
-    EXPECT_LT(atStation, 0.9f);
-    EXPECT_GT(level.station.count(0, 60, 360, 320, gold), 100) << "reward texts";
+    EXPECT_LT(early, 0.4f);
 
     // The finish: the bar is full to the goal.
     EXPECT_GT(progressFill(level.finish), 0.9f);
@@ -237,15 +229,44 @@ TEST(WindowGame, TheBundledLevelFromTheStartScreenToTheWinPanel) {
     EXPECT_GT(w.count(0, 0, 360, 640, confettiPink), 40) << "confetti";
 }
 
+TEST(WindowGame, TheAutoplayPlayerDrivesTheWindowsMouse) {
+    TempDir dir;
+    const fs::path store = dir.path() / "progress.db";
+    const fs::path shot = dir.path() / "autoplay.png";
+    Exec r = run({"run", "--window", "--size", "720x1280", "--store", store.string(), "--autoplay",
+                  "--frames", "150", "--dt", "0.0166667", "--screenshot", shot.string()},
+                 dir, kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // It bought an upgrade in the shop and started the run: the shop has gone, and the runner
+    // has steered to the fire-rate gate on the left.
+    Picture p = Picture::load(shot);
+    ASSERT_EQ(p.width, 720) << r.err;
+    EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
+    EXPECT_GT(p.count(60, 640, 300, 860, runnerOrange), 1500);
+    Exec stored = run({"run", "--headless", "--store", store.string(), "--frames", "0"}, dir, "");
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NE(stored.out.find("\"pressFireRateValue\": 1"), std::string::npos) << stored.out;
+}
+
+// The reward texts' gold, paler than the trophy's.
+bool rewardGold(int r, int g, int b) {
+    return r > 235 && g > 222 && b > 55 && b < 110;
+}
+
 // The trophy pieces of the station's target and the fill of its meter.
 bool trophyGold(int r, int g, int b) {
     return r > 235 && g >= 190 && g <= 218 && b >= 44 && b <= 75;  // the coin icon has b 38
 }
 
 // At the station the camera shows the target being filled and its meter in the middle third of
-// the screen, clear of the HUD above. Frames of a 20th of a second reach the station sooner.
+// the screen, clear of the HUD above. Frames of a 20th of a second reach the station sooner; the
+// third level is the first with a station.
 TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
     TempDir dir;
+    Exec level = run({"run", "--headless", "--store", (dir.path() / "progress.db").string(),
+                      "--level", "3", "--frames", "0"},
+                     dir, "");
+    ASSERT_EQ(level.exitCode, 0) << level.err;
     writeFile(dir.path() / "hold.jsonl",
               R"({"frame": 2, "click": "/UI/StartPanel", )"
               R"("touches": [{"id": 0, "phase": "began", "x": 360, "y": 900}]})"
@@ -254,7 +275,7 @@ TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
     Exec r =
         run({"run", "--window", "--uncapped", "--size", "360x640", "--store",
              (dir.path() / "progress.db").string(), "--input", (dir.path() / "hold.jsonl").string(),
-             "--frames", "556", "--dt", "0.05", "--screenshot", shot.string()},
+             "--frames", "444", "--dt", "0.05", "--screenshot", shot.string()},
             dir, kOffscreen);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Picture p = Picture::load(shot);
@@ -265,6 +286,12 @@ TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
     EXPECT_GT(middle, 1000);
     EXPECT_LT(elsewhere, middle / 20);
     EXPECT_EQ(p.count(0, 213, 60, 427, trophyGold) + p.count(300, 213, 360, 427, trophyGold), 0);
+    // The run's progress bar stands partly filled while the runner waits at the station, and
+    // each cube that strikes the target raises a reward ("+2") that rises and fades.
+    float fill = progressFill(p);
+    EXPECT_GT(fill, 0.2f);
+    EXPECT_LT(fill, 0.9f);
+    EXPECT_GT(p.count(0, 60, 360, 640, rewardGold), 60) << "reward texts";
 }
 
 TEST(WindowGame, FlagErrorsAreOneLine) {
