@@ -99,6 +99,9 @@ void AudioSystem::sync(Voice& v, const AudioSource& s) {
 }
 
 void AudioSystem::record(const AudioSource& s, bool audible) {
+    // Room for the whole record at the first play, so steady play (a shot's whoosh) allocates
+    // nothing after it.
+    if (records_.capacity() < kRecordLimit) records_.reserve(kRecordLimit);
     if (records_.size() >= kRecordLimit) {
         records_.erase(records_.begin(), records_.begin() + kRecordLimit / 2);
     }

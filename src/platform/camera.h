@@ -42,10 +42,10 @@ struct CameraRay {
 // ignored). Out-of-range lens values set in code are kept inside the usable range when used.
 class Camera : public Component {
   public:
+    static constexpr float kWidestPortrait = 9.0f / 16.0f;
     // Vertical, degrees, for screens of 9:16 and wider; a narrower (taller) screen keeps the
     // width of view a 9:16 screen has, so a tall phone sees the whole road.
     float fieldOfView = 60.0f;
-    static constexpr float kWidestPortrait = 9.0f / 16.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
