@@ -71,8 +71,10 @@ void main() {
     vec3 lit = albedo.rgb * (ambient * (1.0 - 0.45 * metal) + diffuse * vec3(0.78, 0.75, 0.68)) +
                h * (0.22 + 0.9 * metal);
     // Metal mirrors the sky where it turns away from the eye.
-    float rim = 1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0);
-    lit += metal * rim * rim * mix(uFogColor, vec3(1.0), 0.35) * albedo.rgb;
+    if (metal > 0.0) {
+        float rim = 1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0);
+        lit += metal * rim * rim * mix(uFogColor, vec3(1.0), 0.35) * albedo.rgb;
+    }
     vec3 color = mix(lit, albedo.rgb, unlit) + vEmission.rgb;
     float f = clamp((distance(uEye, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, f * f), albedo.a);
