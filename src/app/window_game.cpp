@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,8 @@ class WindowGame {
 
   private:
     explicit WindowGame(const WindowOptions& o) : o_(o) {}
+    // With several frames to capture, frame N goes to the screenshot's name with "-N" added.
+    std::filesystem::path shotFile(std::uint64_t n) const;
 
     WindowOptions o_;
     WindowResult result_;
@@ -185,7 +188,7 @@ class WindowGame {
     FrameTiming last_;
     double smoothedMs_ = 1000.0 / 60.0;
     std::uint64_t frame_ = 0;
-    std::uint64_t shotFrame_ = 60;
+    std::vector<std::uint64_t> shotFrames_;
     std::string debug_;
     WallClock::time_point started_;
     WallClock::time_point frameStart_;
@@ -269,10 +272,19 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, WindowResul
     }
     runtime.setInputSource(g.input_.get());
 
-    g.shotFrame_ = o.screenshotFrame ? *o.screenshotFrame : (o.frames ? *o.frames : 60);
+    g.shotFrames_ = o.screenshotFrames;
+    if (g.shotFrames_.empty()) g.shotFrames_.push_back(o.frames ? *o.frames : 60);
     g.started_ = WallClock::now();
     g.frameStart_ = g.started_;
     return game;
+}
+
+std::filesystem::path WindowGame::shotFile(std::uint64_t n) const {
+    if (shotFrames_.size() == 1) return o_.screenshot;
+    std::filesystem::path file = o_.screenshot;
+    file.replace_filename(file.stem().string() + "-" + std::to_string(n) +
+                          file.extension().string());
+    return file;
 }
 
 WindowGame::~WindowGame() {
@@ -317,6 +329,7 @@ bool WindowGame::turn() {
     FrameView view;
     view.scene = runtime.scene();
     view.camera = runtime.cameras().mainCamera();
+    view.shake = runtime.cameras().shakeMatrix();
     view.gameTime = runtime.clock().timePrecise();
     view.drawableWidth = static_cast<int>(mapping_.drawableSize.x);
     view.drawableHeight = static_cast<int>(mapping_.drawableSize.y);
@@ -329,10 +342,11 @@ bool WindowGame::turn() {
     if (o_.stats) glFinish();  // so the rasteriser's work counts as drawing, not presenting
     auto t2 = WallClock::now();
 
-    if (!o_.screenshot.empty() && frame_ == shotFrame_) {
+    if (!o_.screenshot.empty() &&
+        std::find(shotFrames_.begin(), shotFrames_.end(), frame_) != shotFrames_.end()) {
         std::string why;
         std::vector<std::uint8_t> pixels = readPixels(view.viewport);
-        if (!writePng(o_.screenshot, view.viewport.width, view.viewport.height, pixels, why))
+        if (!writePng(shotFile(frame_), view.viewport.width, view.viewport.height, pixels, why))
             std::cerr << "sawline: " << why << "\n";
     }
     SDL_GL_SwapWindow(gl_.window);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 
@@ -34,9 +35,11 @@ struct WindowOptions {
     int height = 1280;
     bool sizeGiven = false;  // otherwise the window shrinks to fit a smaller display
     std::filesystem::path screenshot;
-    std::optional<std::uint64_t> screenshotFrame;  // none: the last frame of --frames, else 60
-    bool stats = false;                            // print frame timings as JSON at the end
-    bool uncapped = false;                         // no vsync, no frame limiter (benchmarks)
+    // The frames to capture; none: the last frame of --frames, else 60. With more than one,
+    // frame N goes to the screenshot's name with "-N" before its extension.
+    std::vector<std::uint64_t> screenshotFrames;
+    bool stats = false;     // print frame timings as JSON at the end
+    bool uncapped = false;  // no vsync, no frame limiter (benchmarks)
     std::filesystem::path font = kDefaultFont;
     bool logToStderr = false;
     std::filesystem::path logFile;

@@ -99,6 +99,9 @@ void AudioSystem::sync(Voice& v, const AudioSource& s) {
 }
 
 void AudioSystem::record(const AudioSource& s, bool audible) {
+    // Room for the whole record at the first play, so steady play (a shot's whoosh) allocates
+    // nothing after it.
+    if (records_.capacity() < kRecordLimit) records_.reserve(kRecordLimit);
     if (records_.size() >= kRecordLimit) {
         records_.erase(records_.begin(), records_.begin() + kRecordLimit / 2);
     }
@@ -126,7 +129,16 @@ void AudioSystem::play(AudioSource& s) {
     record(s, !paused() && !s.mute && s.volume > 0.0f);
     std::lock_guard lock(mutex_);
     Voice* v = find(s);
-    if (!v) v = &voices_.emplace_back();
+    if (!v) {
+        Voice* oldest = nullptr;
+        int same = 0;
+        for (Voice& other : voices_) {
+            if (other.clip != clip || other.finished) continue;
+            ++same;
+            if (!oldest || other.position > oldest->position) oldest = &other;
+        }
+        v = same >= kVoicesPerClip ? oldest : &voices_.emplace_back();
+    }
     *v = Voice{&s, clip};
     sync(*v, s);
 }

@@ -69,15 +69,23 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     scene_.objectActivationChanged(*this);
 }
 
+// Filled from the end in one string, with no list of ancestors: a short path (a pooled saw's
+// "/Saw", named as its sound plays) allocates nothing.
 std::string Object::path() const {
-    std::vector<const Object*> chain;
-    for (const Object* o = this; o; o = o->parent_)
-        chain.push_back(o);
-    std::string p;
-    if (!chain.back()->origin_.empty()) p = chain.back()->origin_ + ":";
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        p += '/';
-        p += (*it)->name_;
+    const Object* root = this;
+    std::size_t names = 0;
+    for (const Object* o = this; o; o = o->parent_) {
+        names += 1 + o->name_.size();
+        root = o;
+    }
+    const std::size_t prefix = root->origin_.empty() ? 0 : root->origin_.size() + 1;
+    std::string p(prefix + names, ':');
+    std::copy(root->origin_.begin(), root->origin_.end(), p.begin());
+    std::size_t end = p.size();
+    for (const Object* o = this; o; o = o->parent_) {
+        end -= o->name_.size();
+        std::copy(o->name_.begin(), o->name_.end(), p.begin() + static_cast<std::ptrdiff_t>(end));
+        p[--end] = '/';
     }
     return p;
 }

@@ -16,7 +16,13 @@ extern const char* const kRibbonVertex;
 extern const char* const kParticleVertex;
 extern const char* const kSoftFragment;
 
-// Overlay and labels: quads over the glyph atlas's distance fields, with an outline.
+// The sky: a gradient from the horizon (the fog colour) up to a deeper zenith, drawn on the far
+// plane where nothing else was drawn. Without its #version line, like the mesh programs.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+
+// Overlay and labels: quads over the glyph atlas's distance fields, with an outline and a
+// weight (bold text grows its shapes into the distance field).
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
 
