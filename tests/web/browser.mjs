@@ -89,7 +89,9 @@ export function pagePoint(page, [x, y]) {
     return page.evaluate(([x, y]) => {
         const canvas = document.getElementById("canvas");
         const box = canvas.getBoundingClientRect();
-        const w = canvas.width, h = canvas.height, aspect = 9 / 16;
+        // The game's picture: the screen's own shape between 9:21 and 9:16, bars beyond.
+        const w = canvas.width, h = canvas.height;
+        const aspect = Math.min(Math.max(w / h, 9 / 21), 9 / 16);
         let vw = w, vh = Math.round(w / aspect);
         if (w / h > aspect) {
             vh = h;

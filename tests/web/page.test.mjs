@@ -80,14 +80,14 @@ test("a thumb plays it: a tap starts the run, a hold fires, a swipe steers", asy
     s = await until(page, "six saws fired", recycling);
 
     // The picture while firing: sky above, the grey road in the middle, the orange runner
-    // low in the middle.
+    // low in the middle. The phone's 9:19.5 screen is all picture (no bars up to 9:21).
     const shot = decodePng(await screenshot(page, "firing"));
-    const top = (844 - 390 * 16 / 9) / 2 / 844;  // the 9:16 picture's bars
+    const top = 0;
     const row = (f) => top + f * (1 - 2 * top);
     const grey = ([r, g, b]) => Math.abs(r - g) < 20 && Math.abs(g - b) < 25 && r > 40 && r < 150;
     const road = share(shot, [0.25, row(0.45), 0.75, row(0.55)], grey);
-    const runner = share(shot, [0.40, row(0.50), 0.60, row(0.66)],
-                         ([r, g, b]) => r > 180 && g > 80 && g < 190 && b < 110);
+    const runner = share(shot, [0.42, row(0.52), 0.58, row(0.60)],
+                         ([r, g, b]) => r > 160 && g > 80 && g < 195 && b < 100 && r - b > 110);
     const sky = share(shot, [0.0, row(0.0), 1.0, row(0.08)],
                       ([r, g, b]) => b > 180 && b > r + 30);
     assert.ok(road > 0.4, `the road fills the middle of the picture (${road.toFixed(2)})`);
