@@ -19,7 +19,8 @@ void writeNumber(Text* text, char prefix, int value) {
     if (!text) return;
     char line[16] = {prefix};
     auto [end, ec] = std::to_chars(line + 1, line + sizeof line, value);
-    if (ec == std::errc()) text->setText(std::string_view(line, static_cast<std::size_t>(end - line)));
+    if (ec == std::errc())
+        text->setText(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 }  // namespace

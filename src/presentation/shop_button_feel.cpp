@@ -51,7 +51,8 @@ void ShopButtonFeel::onFrame() {
         if (Text* label = levelText.get()) {
             char line[16] = "Lv ";
             auto [end, ec] = std::to_chars(line + 3, line + sizeof line, bought + 1);
-            if (ec == std::errc()) label->setText(std::string_view(line, static_cast<std::size_t>(end - line)));
+            if (ec == std::errc())
+                label->setText(std::string_view(line, static_cast<std::size_t>(end - line)));
         }
     }
 
