@@ -31,6 +31,14 @@ class Log;
 class Random;
 class KeyValueStore;
 
+// The contact hooks a component type overrides, as bits (TypeInfo::contactHooks): the physics
+// world skips the bookkeeping and calls of contacts nobody listens to.
+inline constexpr std::uint8_t kContactEnterHook = 1;
+inline constexpr std::uint8_t kContactStayHook = 2;
+inline constexpr std::uint8_t kContactExitHook = 4;
+inline constexpr std::uint8_t kCollideHook = 8;
+inline constexpr std::uint8_t kAllContactHooks = 15;
+
 class Component {
   public:
     Component();

@@ -13,7 +13,25 @@ Object::Object(Scene& scene, std::string name) : scene_(scene), name_(std::move(
 Object::~Object() = default;
 
 void Object::setLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    notifyWatchers();
+}
+
+void Object::addWatcher(ObjectWatcher& watcher) {
+    watcher.nextWatcher_ = watchers_;
+    watchers_ = &watcher;
+}
+
+void Object::removeWatcher(ObjectWatcher& watcher) {
+    for (ObjectWatcher** w = &watchers_; *w; w = &(*w)->nextWatcher_) {
+        if (*w == &watcher) {
+            *w = watcher.nextWatcher_;
+            watcher.nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 void Object::setActive(bool active) {
@@ -93,7 +111,13 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     if (!raw->type_) raw->type_ = scene_.runtime().registry().find(std::type_index(typeid(*raw)));
+    // An unregistered type may override any hook.
+    std::uint8_t hooks = raw->type_ ? raw->type_->contactHooks() : kAllContactHooks;
     components_.push_back(std::move(component));
+    if ((contactHooks_ | hooks) != contactHooks_) {
+        contactHooks_ |= hooks;
+        notifyWatchers();
+    }
     scene_.registerComponent(*raw);
     return raw;
 }

@@ -112,10 +112,12 @@ struct ColliderSlot {
 };
 
 // One Bullet collision object: a collider's own, or a Rigidbody's body holding the solid
-// colliders of its object.
-struct Entity {
+// colliders of its object. It watches its object, so a step syncs only entities whose object
+// moved, changed layer or gained components since the last one.
+struct Entity final : ObjectWatcher {
     std::uint64_t id = 0;
     Object* object = nullptr;
+    Ref<Object> objectRef;         // to let go of the object only while it exists
     ColliderSlot* slot = nullptr;  // a collider's own object
     Rigidbody* body = nullptr;     // a body
     bool trigger = false;
@@ -123,13 +125,19 @@ struct Entity {
     bool kinematic = false;
     bool fresh = true;  // static colliders: not stepped yet
     bool moved = false;
-    bool awake = false;
+    bool awake = false;  // dynamic bodies: active after the last step
     bool inWorld = false;
     // Its object is inactive: kept in the world, taking part in nothing, so that reactivating
     // it (a pooled saw) allocates nothing.
     bool parked = false;
-    bool badPose = false;  // reported a transform that is not a number
+    bool badPose = false;    // reported a transform that is not a number
+    bool dead = false;       // out of the world for good; freed once no event refers to it
+    bool dirty = false;      // in the list of entities the next sync looks at
+    bool writing = false;    // its pose is being written back: not a change to pick up
+    bool adopt = false;      // started listening: contacts found now begin silently
+    std::uint8_t hooks = 0;  // contact hooks of its object's components (kContact...Hook bits)
     int layer = 0;
+    std::vector<Entity*>* dirtyList = nullptr;
     std::unique_ptr<btCollisionObject> co;
     btRigidBody* rigid = nullptr;
     btCollisionShape* shape = nullptr;          // bodies: empty, one collider's, or compound
@@ -142,6 +150,15 @@ struct Entity {
 
     bool dynamic() const { return body && !kinematic; }
     bool shapeless() const { return body && children.empty(); }
+
+    void markDirty() {
+        if (dirty || dead) return;
+        dirty = true;
+        dirtyList->push_back(this);
+    }
+    void watchedObjectChanged() override {
+        if (!writing) markDirty();
+    }
 };
 
 Entity* entityOf(const btCollisionObject* co) {
@@ -275,21 +292,37 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     int child = -1;
 };
 
-// A pair of entities in contact, lower id first.
+// A pair of entities in contact whose objects listen for contacts, lower id first.
 struct Contact {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
+    Entity* a = nullptr;
+    Entity* b = nullptr;
     bool trigger = false;
-    bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator<(const Contact& o) const {
+        return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+    }
     bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
 enum class EventKind { enter, stay, exit, collide };
 
+std::uint8_t hookOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::enter:
+            return kContactEnterHook;
+        case EventKind::stay:
+            return kContactStayHook;
+        case EventKind::exit:
+            return kContactExitHook;
+        case EventKind::collide:
+            return kCollideHook;
+    }
+    return 0;
+}
+
 struct Event {
     EventKind kind;
-    std::uint64_t a;
-    std::uint64_t b;
+    Entity* a;
+    Entity* b;
 };
 
 }  // namespace
@@ -317,9 +350,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entity>> entities;     // in the order they entered
     std::unordered_map<std::uint64_t, ColliderSlot*> slotById;
     std::unordered_map<std::uint64_t, Entity*> entityById;
-    std::vector<Contact> contacts;                      // sorted
-    std::vector<Contact> touching;                      // scratch
-    std::vector<Event> events;                          // scratch
+    // Entities gone while events may still name them, freed after the events are delivered.
+    std::vector<std::unique_ptr<Entity>> retired;
+    bool dispatching = false;
+    std::vector<Entity*> dirty;     // entities whose object changed since they were synced
+    std::vector<Entity*> syncing;   // scratch: the dirty list being worked through
+    std::vector<Entity*> adopting;  // entities that started listening for contacts
+    std::vector<Contact> contacts;  // sorted
+    std::vector<Contact> touching;  // scratch
+    std::vector<Event> events;      // scratch
+    std::vector<Event> batch;       // scratch: the events being delivered
     std::vector<RayCallback::Candidate> rayCandidates;  // scratch
     std::uint64_t nextId = 1;
     double accumulator = 0.0;
@@ -348,13 +388,23 @@ struct PhysicsWorld::Impl {
     }
 
     void removeEverything() {
-        for (auto& e : entities)
+        for (auto& e : entities) {
             removeFromWorld(*e);
+            e->dead = true;
+            // After a scene unload the objects are gone already.
+            if (Object* o = e->objectRef.get()) o->removeWatcher(*e);
+        }
+        if (dispatching) {
+            for (auto& e : entities)
+                retired.push_back(std::move(e));
+        }
         entities.clear();
         entityById.clear();
         slots.clear();
         slotById.clear();
         contacts.clear();
+        dirty.clear();
+        adopting.clear();
     }
 
     void reset() {
@@ -378,9 +428,14 @@ struct PhysicsWorld::Impl {
         auto e = std::make_unique<Entity>();
         e->id = nextId++;
         e->object = &o;
+        e->objectRef = Ref<Object>(&o);
         e->pos = o.transform().position();
         e->rot = o.transform().rotation();
         e->layer = o.layer();
+        e->hooks = o.contactHooks();
+        e->dirtyList = &dirty;
+        o.addWatcher(*e);
+        e->markDirty();
         Entity& ref = *e;
         entityById[ref.id] = &ref;
         entities.push_back(std::move(e));
@@ -408,21 +463,29 @@ struct PhysicsWorld::Impl {
     }
 
     // Ends the entity's contacts without events.
-    void dropContacts(std::uint64_t id) {
-        std::erase_if(contacts, [id](const Contact& c) { return c.a == id || c.b == id; });
+    void dropContacts(const Entity& e) {
+        std::erase_if(contacts, [&e](const Contact& c) { return c.a == &e || c.b == &e; });
     }
 
     void destroyEntity(Entity& e) {
         removeFromWorld(e);
-        dropContacts(e.id);
+        dropContacts(e);
+        e.dead = true;
+        if (Object* o = e.objectRef.get()) o->removeWatcher(e);
+        if (e.dirty) std::erase(dirty, &e);
+        if (e.adopt) std::erase(adopting, &e);
         entityById.erase(e.id);
-        std::erase_if(entities, [&e](const auto& p) { return p.get() == &e; });
+        auto it = std::find_if(entities.begin(), entities.end(),
+                               [&e](const auto& p) { return p.get() == &e; });
+        if (it == entities.end()) return;
+        if (dispatching) retired.push_back(std::move(*it));
+        entities.erase(it);
     }
 
     void parkEntity(Entity& e) {
         if (e.parked) return;
         e.parked = true;
-        dropContacts(e.id);
+        dropContacts(e);
         if (e.inWorld) {
             if (btBroadphaseProxy* proxy = e.co->getBroadphaseHandle())
                 world->getPairCache()->removeOverlappingPairsContainingProxy(proxy,
@@ -435,6 +498,8 @@ struct PhysicsWorld::Impl {
         if (!e.parked) return;
         e.parked = false;
         e.fresh = true;
+        // Moves made while it was parked were not looked at.
+        e.markDirty();
         if (e.body) {
             e.rigid->forceActivationState(e.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
             if (e.dynamic()) e.rigid->activate(true);
@@ -444,10 +509,7 @@ struct PhysicsWorld::Impl {
     }
 
     // Live for event delivery: still in the world, and a body still has a shape.
-    bool live(std::uint64_t id) const {
-        const Entity* e = find(entityById, id);
-        return e && !e->parked && !e->shapeless();
-    }
+    static bool live(const Entity& e) { return !e.dead && !e.parked && !e.shapeless(); }
 
     Entity* bodyOf(const Object& o) const {
         for (const auto& c : o.components()) {
@@ -560,8 +622,11 @@ struct PhysicsWorld::Impl {
     void rebuildBody(Entity& b) {
         removeFromWorld(b);
         b.children.clear();
-        for (ColliderSlot* s : slotsOf(*b.object)) {
-            if (s->host == &b) b.children.push_back(s);
+        for (const auto& c : b.object->components()) {
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->physicsId_) {
+                ColliderSlot* s = find(slotById, col->physicsId_);
+                if (s && s->host == &b) b.children.push_back(s);
+            }
         }
         Vec3 com(0.0f);
         float total = 0.0f;
@@ -578,7 +643,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound;
         if (b.children.empty()) {
             b.shape = &emptyShape;
-            dropContacts(b.id);
+            dropContacts(b);
         } else if (b.children.size() == 1 &&
                    (b.children[0]->built.offset.getOrigin() - toBt(com)).length2() < 1e-12f) {
             // One collider centred on the body (a box, a capsule): no compound needed.
@@ -686,76 +751,103 @@ struct PhysicsWorld::Impl {
 
     // --- stepping -------------------------------------------------------------------------
 
-    // Brings the world up to date with the scene (see the stepping notes in physics.h).
+    // Brings the world up to date with the scene (see the stepping notes in physics.h). Field
+    // edits are looked for on every collider and body, since fields may be written directly;
+    // poses, world scales, layers and hooks only on entities whose object told of a change.
     void syncFromScene() {
         for (std::size_t i = 0; i < slots.size(); ++i) {
             ColliderSlot& s = *slots[i];
             if (s.parked) continue;
-            refreshSlot(s, s.collider->describe(), s.collider->transform().lossyScale());
+            const Entity* e = s.own ? s.own : s.host;
+            Vec3 scale = !e || e->dirty ? s.collider->transform().lossyScale() : s.scale;
+            refreshSlot(s, s.collider->describe(), scale);
         }
         for (auto& e : entities) {
             if (e->body && !e->parked && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
         }
+        syncing.swap(dirty);
+        // In the order the entities entered, as the broadphase's tree depends on it.
+        std::sort(syncing.begin(), syncing.end(),
+                  [](const Entity* a, const Entity* b) { return a->id < b->id; });
         bool staticMoved = false;
-        for (auto& ep : entities) {
+        for (Entity* ep : syncing) {
             Entity& e = *ep;
+            e.dirty = false;
             if (e.parked) continue;
-            const Transform& t = e.object->transform();
-            Vec3 p = t.position();
-            Quat q = t.rotation();
-            if (!finite(p) || !finite(q)) {
-                if (!e.badPose) {
-                    log.write("physics: " + where(*e.object) +
-                              " has a position or rotation that is not a number; kept in place");
-                }
-                e.badPose = true;
-                continue;
-            }
-            e.badPose = false;
-            bool moved = p != e.pos || q != e.rot;
-            if (moved) {
-                e.pos = p;
-                e.rot = q;
-            }
-            // A new layer can take away what a body rests on: wake it and what touches it.
-            bool relayered = e.layer != e.object->layer();
-            e.layer = e.object->layer();
-            if (relayered && e.dynamic()) e.rigid->activate(true);
-            if (e.body) {
-                if (moved) {
-                    btTransform pose = bodyPose(e);
-                    e.rigid->setWorldTransform(pose);
-                    if (e.dynamic()) {
-                        e.rigid->setInterpolationWorldTransform(pose);
-                        e.rigid->activate(true);
-                    }
-                    if (e.inWorld) world->updateSingleAabb(e.rigid);
-                }
-                // A kinematic body that stayed put sleeps like a static collider (the pieces of
-                // a block, a gate's covers): the world neither steps it nor refreshes its box.
-                if (e.kinematic) {
-                    bool changed = moved || relayered || e.fresh;
-                    e.rigid->forceActivationState(changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-                    e.fresh = false;
-                    if (changed && !moved) wakeTouching(e);
-                }
-                continue;
-            }
-            if (moved) {
-                e.co->setWorldTransform(toBt(p, q) * e.slot->built.offset);
-                world->updateSingleAabb(e.co.get());
-            }
-            if (!e.attached) {
-                // Resting static colliders sleep, so sleeping bodies on them cost nothing; a
-                // changed one is awake for a step so its pairs are looked at again.
-                bool changed = moved || relayered || e.fresh;
-                e.co->forceActivationState(changed ? ACTIVE_TAG : ISLAND_SLEEPING);
-                e.fresh = false;
-                e.moved = (moved || relayered) && !e.trigger;
-                staticMoved = staticMoved || e.moved;
-            }
+            syncEntity(e);
+            staticMoved = staticMoved || e.moved;
         }
         if (staticMoved) wakeBodiesOnMovedStatics();
+        for (Entity* e : syncing)
+            e->moved = false;
+        syncing.clear();
+    }
+
+    void syncEntity(Entity& e) {
+        std::uint8_t hooks = e.object->contactHooks();
+        if (hooks != e.hooks) {
+            // Contacts under way when the first listener arrives begin without an event.
+            if (!e.hooks && !e.adopt) {
+                e.adopt = true;
+                adopting.push_back(&e);
+            }
+            e.hooks = hooks;
+        }
+        const Transform& t = e.object->transform();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (!finite(p) || !finite(q)) {
+            if (!e.badPose) {
+                log.write("physics: " + where(*e.object) +
+                          " has a position or rotation that is not a number; kept in place");
+            }
+            e.badPose = true;
+            return;
+        }
+        e.badPose = false;
+        bool moved = p != e.pos || q != e.rot;
+        if (moved) {
+            e.pos = p;
+            e.rot = q;
+        }
+        // A new layer can take away what a body rests on: wake it and what touches it.
+        bool relayer = e.layer != e.object->layer();
+        e.layer = e.object->layer();
+        if (relayer && e.dynamic()) e.rigid->activate(true);
+        bool changed = moved || relayer || e.fresh;
+        if (e.body) {
+            if (moved) {
+                btTransform pose = bodyPose(e);
+                e.rigid->setWorldTransform(pose);
+                if (e.dynamic()) {
+                    e.rigid->setInterpolationWorldTransform(pose);
+                    e.rigid->activate(true);
+                }
+                if (e.inWorld) world->updateSingleAabb(e.rigid);
+            }
+            // A kinematic body that stayed put sleeps like a static collider (the pieces of
+            // a block, a gate's covers): the world neither steps it nor refreshes its box. One
+            // that changed is awake for this step and looked at again in the next.
+            if (e.kinematic) {
+                e.rigid->forceActivationState(changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                e.fresh = false;
+                if (changed && !moved) wakeTouching(e);
+                if (changed) e.markDirty();
+            }
+            return;
+        }
+        if (moved) {
+            e.co->setWorldTransform(toBt(p, q) * e.slot->built.offset);
+            world->updateSingleAabb(e.co.get());
+        }
+        if (!e.attached) {
+            // Resting static colliders sleep, so sleeping bodies on them cost nothing; a
+            // changed one is awake for a step so its pairs are looked at again.
+            e.co->forceActivationState(changed ? ACTIVE_TAG : ISLAND_SLEEPING);
+            e.fresh = false;
+            e.moved = (moved || relayer) && !e.trigger;
+            if (changed) e.markDirty();
+        }
     }
 
     // Dynamic bodies resting on `e` look at their pairs again.
@@ -780,16 +872,22 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Moving dynamic bodies (and those that fell asleep in this step) place their objects.
     void writeBack() {
         for (auto& ep : entities) {
             Entity& e = *ep;
-            if (e.parked || !e.dynamic() || !(e.awake || e.rigid->isActive())) continue;
+            if (e.parked || !e.dynamic()) continue;
+            bool active = e.rigid->isActive();
+            if (!e.awake && !active) continue;
+            e.awake = active;
             const btTransform& w = e.rigid->getWorldTransform();
             Quat q = toQuat(w.getRotation());
             Vec3 p = toVec(w.getOrigin()) - q * e.com;
             Transform& t = e.object->transform();
+            e.writing = true;
             t.setPosition(p);
             t.setRotation(q);
+            e.writing = false;
             e.pos = t.position();
             e.rot = t.rotation();
         }
@@ -801,15 +899,21 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
             int points = m->getNumContacts();
             if (points == 0) continue;
-            const Entity* a = entityOf(m->getBody0());
-            const Entity* b = entityOf(m->getBody1());
+            Entity* a = entityOf(m->getBody0());
+            Entity* b = entityOf(m->getBody1());
             if (!a || !b || a->parked || b->parked || (!a->attached && !b->attached)) continue;
+            // A pair nobody listens to needs no bookkeeping.
+            if (!(a->hooks | b->hooks)) continue;
             bool trigger = a->trigger || b->trigger;
             if (!trigger && !a->dynamic() && !b->dynamic()) continue;
-            Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
-            bool was = std::binary_search(contacts.begin(), contacts.end(), c);
-            // A sleeping pair was not looked at this step: it stays as it was.
-            if (!a->co->isActive() && !b->co->isActive()) {
+            if (b->id < a->id) std::swap(a, b);
+            Contact c{a, b, trigger};
+            // A contact found as its first listener arrives is taken as under way.
+            bool adopted = a->adopt || b->adopt;
+            bool was = adopted || std::binary_search(contacts.begin(), contacts.end(), c);
+            // A sleeping pair was not looked at this step: it stays as it was (a new listener
+            // goes by the points it had when it fell asleep).
+            if (!a->co->isActive() && !b->co->isActive() && !adopted) {
                 if (was) touching.push_back(c);
                 continue;
             }
@@ -825,66 +929,76 @@ struct PhysicsWorld::Impl {
         touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
 
         events.clear();
+        auto add = [this](EventKind kind, const Contact& c) {
+            if ((c.a->hooks | c.b->hooks) & hookOf(kind)) events.push_back({kind, c.a, c.b});
+        };
         std::size_t i = 0, j = 0;
         while (i < contacts.size() || j < touching.size()) {
             if (j == touching.size() || (i < contacts.size() && contacts[i] < touching[j])) {
                 const Contact& c = contacts[i++];
-                if (c.trigger) events.push_back({EventKind::exit, c.a, c.b});
+                if (c.trigger) add(EventKind::exit, c);
             } else if (i == contacts.size() || touching[j] < contacts[i]) {
                 const Contact& c = touching[j++];
-                events.push_back({c.trigger ? EventKind::enter : EventKind::collide, c.a, c.b});
+                if (!c.a->adopt && !c.b->adopt) {
+                    add(c.trigger ? EventKind::enter : EventKind::collide, c);
+                } else if (c.trigger) {
+                    add(EventKind::stay, c);
+                }
             } else {
                 const Contact& c = touching[j++];
                 ++i;
-                if (c.trigger) events.push_back({EventKind::stay, c.a, c.b});
+                if (c.trigger) add(EventKind::stay, c);
             }
         }
         contacts.swap(touching);
+        for (Entity* e : adopting)
+            e->adopt = false;
+        adopting.clear();
     }
 
-    void deliver(EventKind kind, std::uint64_t selfId, std::uint64_t otherId) {
-        if (!live(selfId) || !live(otherId)) return;
-        Object* self = entityById[selfId]->object;
-        Object* other = entityById[otherId]->object;
+    void deliver(EventKind kind, const Entity& selfEntity, const Entity& otherEntity) {
+        if (!live(selfEntity) || !live(otherEntity)) return;
+        Object& self = *selfEntity.object;
+        Object& other = *otherEntity.object;
+        if (!(self.contactHooks() & hookOf(kind))) return;
         for (std::size_t k = 0;; ++k) {
             // A hook may have taken either side out of the world (or unloaded everything).
-            if (!live(selfId) || !live(otherId)) return;
-            if (k >= self->components().size()) return;
-            Component* c = self->components()[k].get();
+            if (!live(selfEntity) || !live(otherEntity)) return;
+            if (k >= self.components().size()) return;
+            Component* c = self.components()[k].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (kind) {
                 case EventKind::enter:
-                    c->onContactEnter(*other);
+                    c->onContactEnter(other);
                     break;
                 case EventKind::stay:
-                    c->onContactStay(*other);
+                    c->onContactStay(other);
                     break;
                 case EventKind::exit:
-                    c->onContactExit(*other);
+                    c->onContactExit(other);
                     break;
                 case EventKind::collide:
-                    c->onCollide(*other);
+                    c->onCollide(other);
                     break;
             }
         }
     }
 
+    // Entities that leave the world during delivery stay allocated (dead) until it ends.
     void dispatchEvents() {
-        std::vector<Event> batch;
         batch.swap(events);
+        dispatching = true;
         for (const Event& ev : batch) {
-            deliver(ev.kind, ev.a, ev.b);
-            deliver(ev.kind, ev.b, ev.a);
+            deliver(ev.kind, *ev.a, *ev.b);
+            deliver(ev.kind, *ev.b, *ev.a);
         }
+        dispatching = false;
         batch.clear();
-        if (events.empty()) events.swap(batch);  // keep the capacity
+        retired.clear();
     }
 
     void simulate() {
         syncFromScene();
-        for (auto& e : entities) {
-            if (e->dynamic() && !e->parked) e->awake = e->rigid->isActive();
-        }
         world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
         aabbsStale = true;
         writeBack();
