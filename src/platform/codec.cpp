@@ -60,6 +60,19 @@ json Codec<float>::dump(const float& v) {
     return static_cast<double>(v);
 }
 
+void Codec<std::optional<float>>::load(std::optional<float>& out, const json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        out.reset();
+        return;
+    }
+    float f = 0.0f;
+    Codec<float>::load(f, v, ctx);
+    out = f;
+}
+json Codec<std::optional<float>>::dump(const std::optional<float>& v) {
+    return v ? Codec<float>::dump(*v) : json(nullptr);
+}
+
 void Codec<std::string>::load(std::string& out, const json& v, LoadContext& ctx) {
     if (!v.is_string()) ctx.fail("expected a string");
     out = v.get<std::string>();

@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/object.h"
 #include "platform/physics_bullet.h"
+#include "platform/physics_settings_block.h"
 #include "platform/register_platform.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
@@ -32,9 +33,6 @@ constexpr float kTouchSlop = 0.001f;
 // Frame times that fall short of a step by less than this still run it (60 Hz frames whose
 // times were rounded).
 constexpr double kStepTolerance = 1e-6;
-// Bodies slower than this (units and radians per second) for two seconds fall asleep.
-constexpr float kSleepLinear = 0.3f;
-constexpr float kSleepAngular = 0.3f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 
 bool finite(Vec3 v) {
@@ -72,10 +70,12 @@ struct BodyFields {
     bool useGravity = false;
     bool rotation[3] = {};
     bool position[3] = {};
+    bool canSleep = true;
+    bool continuous = false;
     bool operator==(const BodyFields& o) const {
         return same(mass, o.mass) && same(drag, o.drag) && same(angularDrag, o.angularDrag) &&
-               kinematic == o.kinematic && useGravity == o.useGravity &&
-               std::equal(rotation, rotation + 3, o.rotation) &&
+               kinematic == o.kinematic && useGravity == o.useGravity && canSleep == o.canSleep &&
+               continuous == o.continuous && std::equal(rotation, rotation + 3, o.rotation) &&
                std::equal(position, position + 3, o.position);
     }
 };
@@ -87,7 +87,9 @@ BodyFields fieldsOf(const Rigidbody& rb) {
                       rb.kinematic,
                       rb.useGravity,
                       {rb.rotationFrozenX, rb.rotationFrozenY, rb.rotationFrozenZ},
-                      {rb.positionFrozenX, rb.positionFrozenY, rb.positionFrozenZ}};
+                      {rb.positionFrozenX, rb.positionFrozenY, rb.positionFrozenZ},
+                      rb.canSleep,
+                      rb.continuousCollision};
 }
 
 // Bullet's damping keeps (1 - d)^dt of the velocity; drag takes drag * dt away each step.
@@ -104,8 +106,10 @@ struct ColliderSlot {
     Collider* collider = nullptr;
     ColliderShape desc;
     Vec3 scale{1.0f};
-    bool onBody = false;  // the shape was built for a Rigidbody's object
-    bool parked = false;  // its object is inactive (see Entity::parked)
+    bool onBody = false;            // the shape was built for a Rigidbody's object
+    bool parked = false;            // its object is inactive (see Entity::parked)
+    std::optional<float> friction;  // the surface as last applied
+    std::optional<float> restitution;
     BuiltShape built;
     Entity* own = nullptr;   // its own collision object (static colliders, triggers)
     Entity* host = nullptr;  // the body it is a part of (solid colliders with a Rigidbody)
@@ -501,7 +505,7 @@ struct PhysicsWorld::Impl {
         // Moves made while it was parked were not looked at.
         e.markDirty();
         if (e.body) {
-            e.rigid->forceActivationState(e.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            e.rigid->forceActivationState(awakeState(e));
             if (e.dynamic()) e.rigid->activate(true);
         } else {
             e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -571,7 +575,34 @@ struct PhysicsWorld::Impl {
         e.co->setWorldTransform(toBt(e.pos, e.rot) * s.built.offset);
         e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         s.own = &e;
+        applySurface(e);
         addToWorld(e);
+    }
+
+    // Friction and restitution: the collider's own, a body's from the first of its colliders
+    // that sets one, else the scene's.
+    void applySurface(Entity& e) {
+        std::optional<float> friction, restitution;
+        if (e.slot) {
+            friction = e.slot->friction;
+            restitution = e.slot->restitution;
+        }
+        for (const ColliderSlot* s : e.children) {
+            if (!friction) friction = s->friction;
+            if (!restitution) restitution = s->restitution;
+        }
+        e.co->setFriction(friction.value_or(settings.friction));
+        e.co->setRestitution(restitution.value_or(settings.restitution));
+    }
+
+    // Picks up edited surface fields of a collider.
+    void refreshSurface(ColliderSlot& s) {
+        const Collider& c = *s.collider;
+        if (c.friction == s.friction && c.restitution == s.restitution) return;
+        s.friction = c.friction;
+        s.restitution = c.restitution;
+        if (s.own) applySurface(*s.own);
+        if (s.host) applySurface(*s.host);
     }
 
     void unplace(ColliderSlot& s) {
@@ -661,6 +692,8 @@ struct PhysicsWorld::Impl {
         b.rigid->setCollisionShape(b.shape);
         b.compound = std::move(compound);
         applyMass(b);
+        applySurface(b);
+        applyContinuous(b);
         btTransform pose = bodyPose(b);
         b.rigid->setWorldTransform(pose);
         b.rigid->setInterpolationWorldTransform(pose);
@@ -689,6 +722,28 @@ struct PhysicsWorld::Impl {
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
+    }
+
+    // The activation state of a body in the world that is awake.
+    static int awakeState(const Entity& b) {
+        return b.kinematic || !b.applied.canSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG;
+    }
+
+    // A continuous body is swept along each step as a sphere inside its shape, whenever the
+    // step moves it further than half that sphere.
+    void applyContinuous(Entity& b) {
+        btRigidBody& body = *b.rigid;
+        if (!b.applied.continuous || b.kinematic || b.shape == &emptyShape) {
+            body.setCcdMotionThreshold(0.0f);
+            body.setCcdSweptSphereRadius(0.0f);
+            return;
+        }
+        btVector3 lo, hi;
+        b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float inner = std::min({half.x(), half.y(), half.z()});
+        body.setCcdSweptSphereRadius(inner * 0.9f);
+        body.setCcdMotionThreshold(inner * 0.5f);
     }
 
     // One line per field that became unusable (all of them when the body is new).
@@ -735,7 +790,7 @@ struct PhysicsWorld::Impl {
         body.setDamping(
             dampingFor(std::isfinite(f.drag) ? std::max(f.drag, 0.0f) : 0.0f),
             dampingFor(std::isfinite(f.angularDrag) ? std::max(f.angularDrag, 0.0f) : 0.0f));
-        body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        body.setSleepingThresholds(settings.sleepThreshold, settings.sleepAngularThreshold);
         if (becameDynamic) {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
@@ -743,9 +798,10 @@ struct PhysicsWorld::Impl {
             body.setLinearVelocity(body.getLinearVelocity() * linear);
             body.setAngularVelocity(body.getAngularVelocity() * angular);
         }
-        body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        body.setDeactivationTime(0.0f);
         b.applied = f;
+        body.forceActivationState(awakeState(b));
+        body.setDeactivationTime(0.0f);
+        applyContinuous(b);
         if (wasInWorld) addToWorld(b);
     }
 
@@ -761,6 +817,7 @@ struct PhysicsWorld::Impl {
             const Entity* e = s.own ? s.own : s.host;
             Vec3 scale = !e || e->dirty ? s.collider->transform().lossyScale() : s.scale;
             refreshSlot(s, s.collider->describe(), scale);
+            refreshSurface(s);
         }
         for (auto& e : entities) {
             if (e->body && !e->parked && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
@@ -1023,6 +1080,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::configure(const PhysicsSettings& settings) {
     settings_ = settings;
     setGravity(settings.gravity);
+    impl_->world->getSolverInfo().m_numIterations = settings.solverIterations;
 }
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
@@ -1140,6 +1198,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.collider = &c;
     s.desc = c.describe();
     s.scale = c.transform().lossyScale();
+    s.friction = c.friction;
+    s.restitution = c.restitution;
     s.onBody = w.bodyOf(c.object()) != nullptr;
     w.build(s);
     w.slotById[s.id] = &s;
@@ -1313,6 +1373,13 @@ void checkRigidbody(const Rigidbody& rb, const SceneCheck& ctx) {
     if (!(rb.angularDrag >= 0.0f)) ctx.fail("angularDrag", "must be 0 or more");
 }
 
+void checkSurface(const Collider& c, const SceneCheck& ctx) {
+    if (c.friction && !(*c.friction >= 0.0f && *c.friction <= 10.0f))
+        ctx.fail("friction", "must be from 0 to 10, or null for the scene's");
+    if (c.restitution && !(*c.restitution >= 0.0f && *c.restitution <= 1.0f))
+        ctx.fail("restitution", "must be from 0 to 1, or null for the scene's");
+}
+
 void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
     if (c.direction < 0 || c.direction > 2)
         ctx.fail("direction", "must be 0 (x axis), 1 (y axis) or 2 (z axis)");
@@ -1321,6 +1388,7 @@ void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
 }  // namespace
 
 void registerPhysicsComponents(Registry& r) {
+    registerPhysicsSettings(r);
     r.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("isKinematic", &Rigidbody::kinematic)
@@ -1333,8 +1401,14 @@ void registerPhysicsComponents(Registry& r) {
         .field("freezePositionX", &Rigidbody::positionFrozenX)
         .field("freezePositionY", &Rigidbody::positionFrozenY)
         .field("freezePositionZ", &Rigidbody::positionFrozenZ)
+        .field("canSleep", &Rigidbody::canSleep)
+        .field("continuousCollision", &Rigidbody::continuousCollision)
         .check(&checkRigidbody);
-    r.add<Collider>("Collider").field("isTrigger", &Collider::trigger);
+    r.add<Collider>("Collider")
+        .field("isTrigger", &Collider::trigger)
+        .field("friction", &Collider::friction)
+        .field("restitution", &Collider::restitution)
+        .check(&checkSurface);
     r.add<BoxCollider>("BoxCollider")
         .base<Collider>(r)
         .field("center", &BoxCollider::center)
