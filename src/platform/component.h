@@ -74,6 +74,10 @@ class Component {
     // this frame; services let go of what they kept for it. (A whole scene unloading clears
     // its services instead.)
     virtual void onRelease() {}
+    // Platform components only: the scene was just built, or the component's object was just
+    // copied from a template, and it may be on an inactive object that hears nothing else
+    // until it is switched on. Buffers sized here are not allocated in play.
+    virtual void onPrepare() {}
 
     // Services of the runtime this component lives in.
     Clock& clock() const;

@@ -88,16 +88,23 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
 }
 
 std::string Object::path() const {
-    std::vector<const Object*> chain;
-    for (const Object* o = this; o; o = o->parent_)
-        chain.push_back(o);
     std::string p;
-    if (!chain.back()->origin_.empty()) p = chain.back()->origin_ + ":";
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        p += '/';
-        p += (*it)->name_;
-    }
+    writePath(p);
     return p;
+}
+
+void Object::writePath(std::string& out) const {
+    if (parent_) {
+        parent_->writePath(out);
+    } else {
+        out.clear();
+        if (!origin_.empty()) {
+            out += origin_;
+            out += ':';
+        }
+    }
+    out += '/';
+    out += name_;
 }
 
 Object* Object::findChild(std::string_view name) const {

@@ -69,7 +69,11 @@ class Object {
     int siblingIndex() const;
     // Path from the root, "/Level1/Gate3/Top" (template objects: from the template root).
     std::string path() const;
+    // The same, written into `out` (reusing its storage).
+    void writePath(std::string& out) const;
     Object* findChild(std::string_view name) const;
+    // Room for `count` children, so that re-parenting objects here in play does not allocate.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -381,6 +381,14 @@ struct PhysicsWorld::Impl {
         world->setGravity(toBt(settings.gravity));
         world->setForceUpdateAllAabbs(false);
         world->getPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Room for the contacts and changes of a busy step, so that steps do not allocate.
+        retired.reserve(16);
+        for (auto* list : {&contacts, &touching})
+            list->reserve(256);
+        events.reserve(256);
+        batch.reserve(256);
+        dirty.reserve(256);
+        syncing.reserve(256);
     }
 
     void destroyWorld() {
@@ -1276,6 +1284,11 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     Entity& b = w.newEntity(o);
     b.body = &rb;
     b.attached = true;
+    // Room for every collider of the object, so that switching one between trigger and solid
+    // in play (a knocked-off cube) does not allocate.
+    b.children.reserve(static_cast<std::size_t>(
+        std::count_if(o.components().begin(), o.components().end(),
+                      [](const auto& c) { return dynamic_cast<Collider*>(c.get()) != nullptr; })));
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &w.emptyShape);
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&b);

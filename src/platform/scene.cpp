@@ -107,6 +107,10 @@ Object* Scene::instantiate(const Object& original, Object* parent) {
         for (const FieldBase* f : src->type().fields())
             f->copy(*dst, *src, map);
     }
+    if (!root->template_) {
+        for (const auto& [src, dst] : map.components)
+            dst->onPrepare();
+    }
     building_ = wasBuilding;
     if (started_ && !building_) propagate(*root, parent ? parent->activeInHierarchy_ : true);
     return root;
@@ -193,6 +197,9 @@ void Scene::registerComponent(Component& c) {
 
 void Scene::start() {
     started_ = true;
+    for (Component* c : components_) {
+        if (!c->object_->template_) c->onPrepare();
+    }
     // Hooks may destroy or re-parent roots: walk the list as it stood.
     std::vector<Object*> roots = roots_;
     for (Object* r : roots) {

@@ -18,7 +18,7 @@ class Log;
 
 class Scheduler {
   public:
-    explicit Scheduler(Log& log) : log_(log) {}
+    explicit Scheduler(Log& log);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/ui_button.h"
+#include "shooting/breakable_obj.h"
 #include "shooting/object_pool.h"
 #include "shooting/ui_manager.h"
 
@@ -14,6 +15,7 @@ namespace sawline {
 
 void GameController::onCreate() {
     instance = Ref<GameController>(this);
+    hitEffects.reserve(16);
 }
 
 void GameController::onBegin() {
@@ -35,6 +37,7 @@ void GameController::onBegin() {
     pressFireRate = s.getInt(keys::kFireRatePurchases, pressFireRate);
     pressRange = s.getInt(keys::kRangePurchases, pressRange);
     sawPower = s.getInt(keys::kSawPower, sawPower);
+    isPlaceObjects.reserve(countPieces(scene()));
 }
 
 void GameController::onFrame() {

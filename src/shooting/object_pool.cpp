@@ -27,7 +27,7 @@ void ObjectPool::onCreate() {
 void ObjectPool::onBegin() {
     bulletPool.clear();
     // Room for a steady stream of reused saws without growing during play.
-    bulletPool.reserve(32);
+    bulletPool.reserve(64);
 }
 
 void ObjectPool::onFrame() {
@@ -68,6 +68,8 @@ const Object* ObjectPool::sawTemplate() const {
 Object* ObjectPool::spawn(const Object& muzzle) {
     const Object* original = sawTemplate();
     if (!original) return nullptr;
+    // Every saw may come back to the pool: its room is made with the saw, not when it returns.
+    if (++made_ > bulletPool.capacity()) bulletPool.reserve(2 * made_);
     const Transform& m = muzzle.transform();
     return scene().instantiate(*original, m.position(), m.rotation());
 }

@@ -51,6 +51,7 @@ class ObjectPool : public Component {
     static void launch(Object& bullet, float force, bool resetVelocity);
 
     std::vector<Ref<Object>> bulletPool;
+    std::size_t made_ = 0;  // saws this gun has instantiated
 };
 
 // Writes the fire rate to the log every frame; nothing else.
