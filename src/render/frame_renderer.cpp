@@ -91,6 +91,7 @@ struct FrameRenderer::Impl {
     DrawList drawList;
     EffectsGeometry effects;
     TextCache texts;
+    const Scene* preparedScene = nullptr;  // the scene the text cache has made room for
     QuadBatch screen;
     QuadBatch world;
     TextLayout debugLayout;
@@ -355,6 +356,9 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
                                                      std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->atlas = atlas ? std::move(atlas) : GlyphAtlas::shapesOnly();
+    // Room for a busy frame's trails and particles, so that drawing does not allocate.
+    impl->effects.ribbons.reserve(8192);
+    impl->effects.particles.reserve(2048);
     const std::string version = "#version 330 core\n";
     const std::string textured = version + "#define TEXTURED 1\n";
     const std::string plainVertex = version + shaders::kMeshVertex;
@@ -422,6 +426,10 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
 
     // The 2D geometry first: laying labels out may add glyphs that the atlas must upload.
     if (r.atlas->full()) r.atlas->clearGlyphs();
+    if (view.scene != r.preparedScene) {
+        r.texts.prepare(*view.scene);
+        r.preparedScene = view.scene;
+    }
     OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.kinds, r.screen, r.world);
     stats.overlayImages = counts.images;
     stats.overlayTexts = counts.texts;
