@@ -11,7 +11,9 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,36 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 std::filesystem::path script() {
     return std::filesystem::path(SAWLINE_CONTENT_DIR) / "scripts" / "level_full.jsonl";
 }
+
+// Wall and thread CPU time of the simulation (Runtime::frame) over a run: the CPU time leaves
+// out the time the thread waited for a core on a busy machine.
+class SimTimer {
+  public:
+    void run(Runtime& runtime) {
+        auto wall = std::chrono::steady_clock::now();
+        double cpu = threadSeconds();
+        runtime.frame(kFrameTime);
+        cpuSeconds_ += threadSeconds() - cpu;
+        wallSeconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+        ++frames_;
+    }
+    void report(benchmark::State& state) const {
+        double n = frames_ ? static_cast<double>(frames_) : 1.0;
+        state.counters["sim_wall_ms"] = 1000.0 * wallSeconds_ / n;
+        state.counters["sim_cpu_ms"] = 1000.0 * cpuSeconds_ / n;
+    }
+
+  private:
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double wallSeconds_ = 0.0;
+    double cpuSeconds_ = 0.0;
+    std::size_t frames_ = 0;
+};
 
 // Tallies the frames of one run.
 class Tally {
@@ -110,9 +142,11 @@ void BM_BundledLevelRunHeadless(benchmark::State& state) {
     Level level;
     level.runtime->setInputSource(&level.input);
     Tally tally;
+    SimTimer sim;
     for (auto _ : state)
-        tally.book(*level.runtime->scene(), [&] { level.runtime->frame(kFrameTime); });
+        tally.book(*level.runtime->scene(), [&] { sim.run(*level.runtime); });
     tally.report(state);
+    sim.report(state);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -148,9 +182,10 @@ void BM_BundledLevelRunWindow(benchmark::State& state) {
         input.setMapping(PointerMapping::of(window));
         level.runtime->setInputSource(&input);
         Tally tally;
+        SimTimer sim;
         for (auto _ : state) {
             tally.book(*level.runtime->scene(), [&] {
-                level.runtime->frame(kFrameTime);
+                sim.run(*level.runtime);
                 PointerMapping mapping = input.mapping();
                 FrameView view;
                 view.scene = level.runtime->scene();
@@ -164,6 +199,7 @@ void BM_BundledLevelRunWindow(benchmark::State& state) {
             });
         }
         tally.report(state);
+        sim.report(state);
         level.runtime->setInputSource(nullptr);
         state.SetLabel(glDescription());
     } else {
