@@ -100,6 +100,16 @@ btScalar dampingFor(float drag) {
 
 struct Entity;
 
+// What the narrow phase and the contact scan need of an entity, kept in its collision object's
+// user index so that the per-pair checks read nothing but Bullet's own objects. Objects that
+// are not ours read as -1, which has the parked bit.
+constexpr int kLayerMask = 31;
+constexpr int kTriggerBit = 1 << 5;
+constexpr int kDynamicBit = 1 << 6;
+constexpr int kParkedBit = 1 << 7;
+constexpr int kAttachedBit = 1 << 8;
+constexpr int kHookShift = 9;
+
 // One collider in the world.
 struct ColliderSlot {
     std::uint64_t id = 0;
@@ -129,7 +139,6 @@ struct Entity final : ObjectWatcher {
     bool kinematic = false;
     bool fresh = true;  // static colliders: not stepped yet
     bool moved = false;
-    bool awake = false;  // dynamic bodies: active after the last step
     bool inWorld = false;
     // Its object is inactive: kept in the world, taking part in nothing, so that reactivating
     // it (a pooled saw) allocates nothing.
@@ -154,6 +163,13 @@ struct Entity final : ObjectWatcher {
 
     bool dynamic() const { return body && !kinematic; }
     bool shapeless() const { return body && children.empty(); }
+
+    // Publishes the pair bits (above) after any of them changed.
+    void publish() {
+        co->setUserIndex(layer | (trigger ? kTriggerBit : 0) | (dynamic() ? kDynamicBit : 0) |
+                         (parked ? kParkedBit : 0) | (attached ? kAttachedBit : 0) |
+                         (hooks << kHookShift));
+    }
 
     void markDirty() {
         if (dirty || dead) return;
@@ -196,13 +212,15 @@ struct Dispatcher final : btCollisionDispatcher {
     static void nearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info) {
         const auto& self = static_cast<const Dispatcher&>(dispatcher);
-        const Entity* a = entityOf(pair.m_pProxy0);
-        const Entity* b = entityOf(pair.m_pProxy1);
-        if (!a || !b || a->parked || b->parked) return;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        int bitsA = a->getUserIndex();
+        int bitsB = b->getUserIndex();
+        if ((bitsA | bitsB) & kParkedBit) return;
         // Sleeping pairs keep what they had; whatever changes a pair wakes its bodies.
-        if (!a->co->isActive() && !b->co->isActive()) return;
-        bool wanted = self.settings.collides(a->layer, b->layer) &&
-                      (a->trigger || b->trigger || a->dynamic() || b->dynamic());
+        if (!a->isActive() && !b->isActive()) return;
+        bool wanted = self.settings.collides(bitsA & kLayerMask, bitsB & kLayerMask) &&
+                      ((bitsA | bitsB) & (kTriggerBit | kDynamicBit));
         if (!wanted) {
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
@@ -497,6 +515,7 @@ struct PhysicsWorld::Impl {
     void parkEntity(Entity& e) {
         if (e.parked) return;
         e.parked = true;
+        e.publish();
         dropContacts(e);
         if (e.inWorld) {
             if (btBroadphaseProxy* proxy = e.co->getBroadphaseHandle())
@@ -509,6 +528,7 @@ struct PhysicsWorld::Impl {
     void unparkEntity(Entity& e) {
         if (!e.parked) return;
         e.parked = false;
+        e.publish();
         e.fresh = true;
         // Moves made while it was parked were not looked at.
         e.markDirty();
@@ -582,6 +602,7 @@ struct PhysicsWorld::Impl {
         e.co->setCollisionFlags(flags);
         e.co->setWorldTransform(toBt(e.pos, e.rot) * s.built.offset);
         e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        e.publish();
         s.own = &e;
         applySurface(e);
         addToWorld(e);
@@ -807,6 +828,7 @@ struct PhysicsWorld::Impl {
             body.setAngularVelocity(body.getAngularVelocity() * angular);
         }
         b.applied = f;
+        b.publish();
         body.forceActivationState(awakeState(b));
         body.setDeactivationTime(0.0f);
         applyContinuous(b);
@@ -857,6 +879,7 @@ struct PhysicsWorld::Impl {
                 adopting.push_back(&e);
             }
             e.hooks = hooks;
+            e.publish();
         }
         const Transform& t = e.object->transform();
         Vec3 p = t.position();
@@ -878,6 +901,7 @@ struct PhysicsWorld::Impl {
         // A new layer can take away what a body rests on: wake it and what touches it.
         bool relayer = e.layer != e.object->layer();
         e.layer = e.object->layer();
+        if (relayer) e.publish();
         if (relayer && e.dynamic()) e.rigid->activate(true);
         bool changed = moved || relayer || e.fresh;
         if (e.body) {
@@ -938,14 +962,19 @@ struct PhysicsWorld::Impl {
     }
 
     // Moving dynamic bodies (and those that fell asleep in this step) place their objects.
+    // Bullet's list of moving bodies is walked, and a body's user index 2 says whether it was
+    // awake after the last step (-1 when it has not stepped yet).
     void writeBack() {
-        for (auto& ep : entities) {
-            Entity& e = *ep;
-            if (e.parked || !e.dynamic()) continue;
-            bool active = e.rigid->isActive();
-            if (!e.awake && !active) continue;
-            e.awake = active;
-            const btTransform& w = e.rigid->getWorldTransform();
+        btAlignedObjectArray<btRigidBody*>& bodies = world->getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody& body = *bodies[i];
+            int bits = body.getUserIndex();
+            if ((bits & kParkedBit) || !(bits & kDynamicBit)) continue;
+            bool active = body.isActive();
+            if (!active && body.getUserIndex2() == 0) continue;
+            body.setUserIndex2(active ? 1 : 0);
+            Entity& e = *entityOf(&body);
+            const btTransform& w = body.getWorldTransform();
             Quat q = toQuat(w.getRotation());
             Vec3 p = toVec(w.getOrigin()) - q * e.com;
             Transform& t = e.object->transform();
@@ -964,13 +993,14 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
             int points = m->getNumContacts();
             if (points == 0) continue;
+            int bits = m->getBody0()->getUserIndex() | m->getBody1()->getUserIndex();
+            if ((bits & kParkedBit) || !(bits & kAttachedBit)) continue;
+            // A pair nobody listens to needs no bookkeeping.
+            if (!(bits >> kHookShift)) continue;
+            bool trigger = bits & kTriggerBit;
+            if (!trigger && !(bits & kDynamicBit)) continue;
             Entity* a = entityOf(m->getBody0());
             Entity* b = entityOf(m->getBody1());
-            if (!a || !b || a->parked || b->parked || (!a->attached && !b->attached)) continue;
-            // A pair nobody listens to needs no bookkeeping.
-            if (!(a->hooks | b->hooks)) continue;
-            bool trigger = a->trigger || b->trigger;
-            if (!trigger && !a->dynamic() && !b->dynamic()) continue;
             if (b->id < a->id) std::swap(a, b);
             Contact c{a, b, trigger};
             // A contact found as its first listener arrives is taken as under way.
