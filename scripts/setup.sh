@@ -4,7 +4,10 @@
 #
 # The window game and its tests need no GPU: Mesa's software renderer (llvmpipe, in
 # libgl1-mesa-dri) draws through EGL (libegl-mesa0) under SDL's offscreen driver, or through GLX
-# (libglx-mesa0) under Xvfb. Text needs the CJK font fonts-wqy-microhei.
+# (libglx-mesa0) under Xvfb. Text needs the CJK font fonts-wqy-microhei. The package and its
+# checks need help2man (the manual page), librsvg2-bin (icons from the SVG), dpkg-dev
+# (dpkg-shlibdeps), desktop-file-utils, appstream, lintian and man-db; the content schema's test
+# needs python3-jsonschema.
 set -euo pipefail
 
 packages=(
@@ -16,6 +19,8 @@ packages=(
     libegl-mesa0 libglx-mesa0
     libstb-dev fonts-wqy-microhei
     xvfb xauth
+    help2man librsvg2-bin dpkg-dev desktop-file-utils appstream lintian man-db
+    python3 python3-jsonschema
 )
 
 missing=()

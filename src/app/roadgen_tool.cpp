@@ -1,8 +1,12 @@
 #include "app/roadgen_tool.h"
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
+#include "app/json_edit.h"
+#include "app/road_export.h"
 #include "game/register_game.h"
 #include "platform/colliders.h"
 #include "platform/object.h"
@@ -58,6 +62,67 @@ json meshReport(const RoadMeshCreator& creator) {
              holder && holder->get<MeshCollider>() && holder->get<MeshCollider>()->convex}};
 }
 
+// Every float of a dumped value in its shortest form, so values compare as the file has them.
+json shortest(const json& v) {
+    if (v.is_number_float()) return shortestNumber(v.get<float>());
+    if (v.is_array()) {
+        json out = json::array();
+        for (const json& e : v)
+            out.push_back(shortest(e));
+        return out;
+    }
+    return v;
+}
+
+std::filesystem::path sceneFile(const RoadgenOptions& o) {
+    std::filesystem::path file(o.scene);
+    if (file.extension() == ".json") return file;
+    return o.contentRoot / "scenes" / (o.scene + ".json");
+}
+
+// The fields of the path and the mesh settings that the build changed, written back into the
+// scene file. Returns the names written, or throws std::runtime_error with one line.
+json writeBack(const RoadgenOptions& o, const json& pathBefore, const json& pathAfter,
+               const json& meshBefore, const json& meshAfter) {
+    const std::filesystem::path file = sceneFile(o);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the scene file " + file.string());
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    const json scene = json::parse(text);
+    std::vector<JsonEdit> edits;
+    json names = json::array();
+    auto collect = [&](const char* type, const json& before, const json& after) {
+        std::string pointer;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.contains(it.key()) && shortest(before[it.key()]) == *it) continue;
+            if (pointer.empty()) pointer = componentPointer(scene, o.object, type);
+            edits.push_back({pointer + "/" + it.key(), *it});
+            names.push_back(std::string(type) + "." + it.key());
+        }
+    };
+    collect("RoadPath", pathBefore, pathAfter);
+    collect("RoadMeshCreator", meshBefore, meshAfter);
+    if (edits.empty()) return names;
+    const std::string edited = editJsonText(text, edits);
+    // A new file beside the old one, then a rename: a failed write leaves the scene as it was.
+    std::filesystem::path temp = file;
+    temp += ".roadgen-tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << edited;
+        if (!out) throw std::runtime_error("cannot write " + temp.string());
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw std::runtime_error("cannot replace the scene file " + file.string());
+    }
+    return names;
+}
+
 }  // namespace
 
 RoadgenResult buildRoad(const RoadgenOptions& options) {
@@ -109,6 +174,8 @@ RoadgenResult buildRoad(const RoadgenOptions& options) {
     // Generators are checked at load to sit beside a RoadPath and a RoadMeshCreator.
     if (!creator || !path) return fail(options.object + " needs a RoadPath and a RoadMeshCreator");
 
+    const json pathBefore = dumpComponent(*path);
+    const json meshBefore = dumpComponent(*creator);
     std::vector<std::string> lines;
     {
         LogCapture capture(runtime.log());
@@ -143,6 +210,40 @@ RoadgenResult buildRoad(const RoadgenOptions& options) {
     report["finishObject"] = objectPose(finish);
     report["mesh"] = meshReport(*creator);
     report["log"] = lines;
+
+    if (!options.obj.empty()) {
+        const Object* holder = creator->meshHolder.get();
+        const Mesh* mesh = creator->mesh.get();
+        if (!holder || !mesh) return fail(options.object + " built no mesh to export");
+        std::string error;
+        if (!writeObj(options.obj, *mesh, holder->transform(), creator->meshRenderer.get(), error))
+            return fail(error);
+        report["obj"] = {{"file", options.obj.string()},
+                         {"vertices", mesh->vertices().size()},
+                         {"triangles", mesh->triangleCount()},
+                         {"groups", mesh->submeshCount()}};
+    }
+    if (options.write) {
+        const BezierPath& bezier = path->bezierPath();
+        json built = json::array();
+        for (const Vec3& a : bezier.anchors())
+            built.push_back({shortestNumber(a.x), shortestNumber(a.y), shortestNumber(a.z)});
+        const json pathAfter = {{"anchors", built},
+                                {"closed", bezier.isClosed()},
+                                {"space", Codec<PathSpace>::dump(bezier.space())},
+                                {"autoControlLength", shortestNumber(bezier.autoControlLength())},
+                                {"globalNormalsAngle", shortestNumber(bezier.globalNormalsAngle())},
+                                {"maxAngleError", shortestNumber(path->maxAngleError)}};
+        const json meshAfter = {{"roadWidth", shortestNumber(creator->roadWidth)},
+                                {"flattenSurface", creator->flattenSurface},
+                                {"textureTiling", shortestNumber(creator->textureTiling)}};
+        try {
+            json written = writeBack(options, pathBefore, pathAfter, meshBefore, meshAfter);
+            report["written"] = {{"file", sceneFile(options).string()}, {"fields", written}};
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
     result.report = std::move(report);
     return result;
 }

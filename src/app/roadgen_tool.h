@@ -17,6 +17,10 @@ struct RoadgenOptions {
     // random one (the generator the mesh rebuild notifies).
     std::string generator;
     std::uint64_t seed = 1;
+    // Write the generated path (and the mesh settings the generator hands over) back into the
+    // scene file; only the fields whose values changed are touched.
+    bool write = false;
+    std::filesystem::path obj;  // export the built mesh as a Wavefront OBJ (and .mtl)
 };
 
 struct RoadgenResult {

@@ -179,6 +179,10 @@ WindowResult runWindow(const WindowOptions& o) {
     if (o.logToStderr) runtime.log().setEcho(true);
     if (!o.logFile.empty() && !runtime.log().attachFile(o.logFile))
         return fail(1, "cannot write the log file " + o.logFile.string());
+    if (o.logFrames) {
+        const Clock& clock = runtime.clock();
+        runtime.log().setFrameStamp([&clock] { return clock.frameCount(); });
+    }
     try {
         std::filesystem::path scenePath(o.scene);
         if (scenePath.extension() == ".json") {
@@ -196,6 +200,11 @@ WindowResult runWindow(const WindowOptions& o) {
 
     WindowInput input(gl.window, script ? &*script : nullptr);
     input.setListener([&rumble](const SDL_Event& e) { rumble.handle(e); });
+    std::optional<AutoplayDriver> autoplay;
+    if (o.autoplay) {
+        autoplay.emplace(*o.autoplay);
+        input.setDriver(&*autoplay);
+    }
     runtime.setInputSource(&input);
 
     const std::uint64_t shotFrame =

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplay.h"
+
 namespace sawline {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -34,6 +36,8 @@ struct WindowOptions {
     std::filesystem::path font = kDefaultFont;
     bool logToStderr = false;
     std::filesystem::path logFile;
+    bool logFrames = false;
+    std::optional<AutoplayOptions> autoplay;  // the autoplay player drives the mouse
 };
 
 struct WindowResult {

@@ -1,6 +1,7 @@
 #include "app/window_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -13,6 +14,39 @@ Vec2 PointerMapping::toScreen(Vec2 windowPoint) const {
     Vec2 px = windowPoint * scale;
     return {px.x - static_cast<float>(viewport.x),
             drawableSize.y - px.y - static_cast<float>(viewport.y)};
+}
+
+Vec2 PointerMapping::toWindow(Vec2 screenPoint) const {
+    Vec2 scale = drawableSize / glm::max(windowSize, Vec2(1.0f));
+    Vec2 px{screenPoint.x + static_cast<float>(viewport.x),
+            drawableSize.y - screenPoint.y - static_cast<float>(viewport.y)};
+    return px / scale;
+}
+
+SDL_Event mouseEvent(const PointerAction& action, Vec2 from, const PointerMapping& mapping) {
+    const Vec2 at = mapping.toWindow(action.position);
+    const int x = static_cast<int>(std::lround(at.x));
+    const int y = static_cast<int>(std::lround(at.y));
+    SDL_Event e{};
+    if (action.kind == PointerAction::Kind::move) {
+        const Vec2 was = mapping.toWindow(from);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = 0;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = x - static_cast<int>(std::lround(was.x));
+        e.motion.yrel = y - static_cast<int>(std::lround(was.y));
+        return e;
+    }
+    e.type = action.kind == PointerAction::Kind::press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = action.kind == PointerAction::Kind::press ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
 }
 
 PointerMapping PointerMapping::of(SDL_Window* window) {
@@ -234,7 +268,7 @@ void WindowInput::apply(Input& input, Runtime& runtime) {
     if (Scene* scene = runtime.scene()) {
         for (Vec2 p : presses_) {
             // Not interactable: click() ignores the press, which the button still takes.
-            if (Button* button = buttonAt(*scene, p)) button->click();
+            if (Button* button = buttonAt(*scene, p)) runtime.click(*button);
         }
         if (restart_) runtime.requestSceneLoad(scene->name());
     }
@@ -251,7 +285,17 @@ void WindowInput::pump(int timeoutMs) {
 }
 
 void WindowInput::sample(Input& input, Runtime& runtime) {
-    pump(0);
+    if (window_) {
+        pump(0);
+        mapping_ = PointerMapping::of(window_);
+    }
+    if (driver_) {
+        actions_.clear();
+        driver_->drive(runtime.scene(), mapping_.viewport.size(),
+                       runtime.clock().unscaledDeltaTime(), actions_);
+        for (const PointerAction& a : actions_)
+            handle(mouseEvent(a, pointer_, mapping_));
+    }
     apply(input, runtime);
 }
 

@@ -15,6 +15,10 @@
 // - Escape (or closing the window) quits; R restarts the level; F3 shows the debug line.
 // - Losing focus or minimising the window pauses the game; touches held then are cancelled.
 //
+// - A pointer driver (the autoplay player), when set, acts after the frame's SDL events are
+//   taken: its presses, moves and releases become left-button mouse events handled exactly
+//   like the real mouse's, so it reaches the game only the way a hand on the mouse does.
+//
 // Positions are game screen pixels: the letterboxed picture's, origin bottom-left, y up.
 
 #include <SDL.h>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/pointer_action.h"
 #include "platform/input.h"
 #include "render/viewport.h"
 
@@ -34,11 +39,16 @@ struct PointerMapping {
     Viewport viewport{0, 0, 720, 1280};  // the picture inside the drawable
 
     Vec2 toScreen(Vec2 windowPoint) const;
+    Vec2 toWindow(Vec2 screenPoint) const;
     static PointerMapping of(SDL_Window* window);
 };
 
 inline constexpr float kAxisPixelsPerUnit = 10.0f;
 inline constexpr float kAxisReferenceWidth = 720.0f;
+
+// The left-button mouse event a pointer action makes, in window points; `from` is where the
+// pointer was (a motion carries its travel).
+SDL_Event mouseEvent(const PointerAction& action, Vec2 from, const PointerMapping& mapping);
 
 class WindowInput final : public InputSource {
   public:
@@ -46,8 +56,10 @@ class WindowInput final : public InputSource {
     // after the live input every frame (a scripted input on top of the player's).
     explicit WindowInput(SDL_Window* window, InputSource* overlay = nullptr);
 
-    // Takes every pending SDL event, then applies what they did to `input`.
+    // Takes every pending SDL event (none without a window) and the driver's actions, then
+    // applies what they did to `input`.
     void sample(Input& input, Runtime& runtime) override;
+    void setDriver(PointerDriver* driver) { driver_ = driver; }
 
     // One event (sample() calls this for each one it takes from SDL).
     void handle(const SDL_Event& event);
@@ -87,6 +99,8 @@ class WindowInput final : public InputSource {
 
     SDL_Window* window_;
     InputSource* overlay_;
+    PointerDriver* driver_ = nullptr;
+    std::vector<PointerAction> actions_;
     PointerMapping mapping_;
     std::function<void(const SDL_Event&)> listener_;
     std::vector<Pending> pending_;

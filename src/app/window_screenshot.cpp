@@ -35,7 +35,7 @@ bool writePng(const std::filesystem::path& file, int width, int height,
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write the screenshot " + file.string();
+        error = "cannot write the PNG file " + file.string();
         return false;
     }
     return true;

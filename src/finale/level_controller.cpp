@@ -103,8 +103,6 @@ void LevelController::OutOfCubes() {
         tweens.moveY(*g, vacuumStarValue == 0 ? 0.45f : 0.3f, 1.0f);
         tweens.rotate(*g, kPutDownRotation, 1.0f);
     }
-    // A dropped gun stops its shooting animation, as a put-down one does after success.
-    SetGunShooting(false);
     if (gc->tryHardertText) gc->tryHardertText->setActive(true);
     Scheduler& later = runtime().scheduler();
     later.delayedCall(1.0f, [run = GameController::instance] {
@@ -136,10 +134,9 @@ void LevelController::TakeGun() {
         tweens.rotate(*vac, Vec3(0.0f), 1.0f);
         tweens.moveX(*vac, kVacuumX, 0.7f);
     }
-    // The gun starts its shooting animation once in hand, unless the visit ended meanwhile.
+    // The gun starts its shooting animation a second later, however the visit went meanwhile.
     runtime().scheduler().delayedCall(1.0f, [self = Ref<LevelController>(this)] {
-        const GameController* run = GameController::instance.get();
-        if (self && self->isMove && run && run->mediumState) self->SetGunShooting(true);
+        if (self) self->SetGunShooting(true);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/json_file.h"
+#include "platform/schema.h"
 
 namespace sawline {
 
@@ -543,6 +544,118 @@ void Codec<AnimatorControllerAsset>::load(AnimatorControllerAsset& out, const js
         ctx.fail(std::string("in ") + e.what());
     }
     out.source = v;
+}
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+// An object schema with these properties and no others.
+ordered_json closedObject(ordered_json properties, ordered_json required) {
+    ordered_json o = {{"type", "object"}};
+    if (!required.empty()) o["required"] = std::move(required);
+    o["properties"] = std::move(properties);
+    o["additionalProperties"] = false;
+    return o;
+}
+
+ordered_json arrayOf(ordered_json items, int minItems = 0) {
+    ordered_json a = {{"type", "array"}, {"items", std::move(items)}};
+    if (minItems > 0) a["minItems"] = minItems;
+    return a;
+}
+
+const ordered_json kName = {{"type", "string"}, {"minLength", 1}};
+const ordered_json kSeconds = {{"type", "number"}, {"minimum", 0}};
+
+ordered_json transitionSchema() {
+    ordered_json condition =
+        closedObject({{"parameter", {{"type", "string"}}},
+                      {"is", {{"type", "boolean"}, {"description", "for a bool parameter"}}},
+                      {"greater", {{"type", "number"}, {"description", "for a float parameter"}}},
+                      {"less", {{"type", "number"}, {"description", "for a float parameter"}}}},
+                     ordered_json::array({"parameter"}));
+    condition["oneOf"] = {{{"required", ordered_json::array({"is"})}},
+                          {{"required", ordered_json::array({"greater"})}},
+                          {{"required", ordered_json::array({"less"})}}};
+    ordered_json t = closedObject({{"to", {{"type", "string"}, {"description", "a state name"}}},
+                                   {"conditions", arrayOf(condition)},
+                                   {"exitTime", kSeconds}},
+                                  ordered_json::array({"to"}));
+    t["anyOf"] = {{{"required", ordered_json::array({"exitTime"})}},
+                  {{"required", ordered_json::array({"conditions"})},
+                   {"properties", {{"conditions", {{"minItems", 1}}}}}}};
+    return t;
+}
+
+ordered_json clipSchema() {
+    ordered_json event = closedObject(
+        {{"time", kSeconds},
+         {"call", {{"type", "string"}, {"minLength", 1}, {"description", "a public operation"}}},
+         {"argument", {{"type", "number"}}}},
+        {"time", "call"});
+    ordered_json key = closedObject({{"time", kSeconds},
+                                     {"value",
+                                      {{"type", {"boolean", "array"}},
+                                       {"items", {{"type", "number"}}},
+                                       {"minItems", 3},
+                                       {"maxItems", 3}}}},
+                                    {"time", "value"});
+    ordered_json track = closedObject(
+        {{"target",
+          {{"type", "string"},
+           {"pattern", "^[^/#]+(/[^/#]+)*$"},
+           {"description", "a child path below the animator's object, such as \"Gun/Flash\""}}},
+         {"property", {{"enum", {"active", "position", "rotation", "scale"}}}},
+         {"keys", arrayOf(key, 1)}},
+        {"target", "property", "keys"});
+    track["if"] = {{"properties", {{"property", {{"const", "active"}}}}}};
+    track["then"] = {
+        {"properties",
+         {{"keys", {{"items", {{"properties", {{"value", {{"type", "boolean"}}}}}}}}}}}};
+    track["else"] = {{"properties",
+                      {{"keys", {{"items", {{"properties", {{"value", {{"type", "array"}}}}}}}}}}}};
+    return closedObject({{"length", kSeconds},
+                         {"loop", {{"type", "boolean"}, {"default", false}}},
+                         {"events", arrayOf(event)},
+                         {"tracks", arrayOf(track)}},
+                        ordered_json::array({"length"}));
+}
+
+}  // namespace
+
+ordered_json animatorControllerSchema() {
+    ordered_json parameter = closedObject({{"name", kName},
+                                           {"type", {{"enum", {"bool", "float"}}}},
+                                           {"default", {{"type", {"boolean", "number"}}}}},
+                                          {"name", "type"});
+    parameter["if"] = {{"properties", {{"type", {{"const", "bool"}}}}}};
+    parameter["then"] = {{"properties", {{"default", {{"type", "boolean"}}}}}};
+    parameter["else"] = {{"properties", {{"default", {{"type", "number"}}}}}};
+    AnimatorState defaults;
+    ordered_json state = closedObject(
+        {{"name", kName},
+         {"speed", {{"type", "number"}, {"default", defaults.speed}}},
+         {"speedParameter", {{"type", "string"}, {"description", "a float parameter"}}},
+         {"clip", clipSchema()},
+         {"transitions", arrayOf(transitionSchema())}},
+        ordered_json::array({"name"}));
+    ordered_json layer = closedObject(
+        {{"name", {{"type", "string"}}},
+         {"defaultState",
+          {{"type", "string"}, {"description", "a state name; the first state when absent"}}},
+         {"states", arrayOf(state, 1)},
+         {"anyState", arrayOf(transitionSchema())}},
+        ordered_json::array({"states"}));
+    return closedObject({{"parameters", arrayOf(parameter)}, {"layers", arrayOf(layer, 1)}},
+                        ordered_json::array({"layers"}));
+}
+
+ordered_json Codec<AnimatorControllerAsset>::schema(SchemaBuilder& s) {
+    return {{"anyOf",
+             {{{"type", "string"}, {"pattern", "\\.json$"}, {"description", "a controller file"}},
+              s.define("animatorController", animatorControllerSchema),
+              {{"type", "null"}}}}};
 }
 
 }  // namespace sawline

@@ -134,6 +134,8 @@ std::shared_ptr<const AnimatorController> readAnimatorController(const nlohmann:
 // As above for a document on its own; LoadError messages start with `displayName`.
 std::shared_ptr<const AnimatorController> parseAnimatorController(const nlohmann::json& doc,
                                                                   const std::string& displayName);
+// The schema of a controller object (inline, or the whole of a controller file).
+nlohmann::ordered_json animatorControllerSchema();
 
 // The Animator's "controller" field: the shared controller and the scene value it came from
 // (a file reference or the inline object), kept for dumps.
@@ -153,6 +155,7 @@ struct Codec<AnimatorControllerAsset> {
                      const CloneMap&) {
         dst = src;
     }
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 }  // namespace sawline

@@ -39,16 +39,14 @@ namespace {
 void checkSource(const AudioSource& s, const SceneCheck& ctx) {
     if (!s.clip.empty() && !isKnownClip(s.clip))
         ctx.fail("clip", "unknown clip \"" + s.clip + "\"; known clips: " + knownClipList());
-    if (!(s.volume >= 0.0f && s.volume <= 1.0f)) ctx.fail("volume", "must be between 0 and 1");
-    if (!(s.pitch > 0.0f)) ctx.fail("pitch", "must be greater than 0");
 }
 }  // namespace
 
 void registerAudioComponents(Registry& r) {
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
+        .field("volume", &AudioSource::volume, {.min = 0, .max = 1})
+        .field("pitch", &AudioSource::pitch, {.above = 0})
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)

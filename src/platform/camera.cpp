@@ -228,22 +228,15 @@ void CameraSystem::update() {
 namespace {
 
 void checkCamera(const Camera& c, const SceneCheck& ctx) {
-    if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f))
-        ctx.fail("fieldOfView", "must be above 0 and below 180 degrees");
-    if (!(c.nearClip > 0.0f)) ctx.fail("nearClip", "must be above 0");
     if (!(c.farClip > c.nearClip)) ctx.fail("farClip", "must be beyond nearClip");
-}
-
-void checkBrain(const CameraBrain& b, const SceneCheck& ctx) {
-    if (b.blendTime < 0.0f) ctx.fail("blendTime", "must not be negative");
 }
 
 }  // namespace
 
 void registerCameraComponents(Registry& r) {
     r.add<Camera>("Camera")
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
+        .field("fieldOfView", &Camera::fieldOfView, {.above = 0, .below = 180})
+        .field("nearClip", &Camera::nearClip, {.above = 0})
         .field("farClip", &Camera::farClip)
         .field("clearColor", &Camera::clearColor)
         .field("isMain", &Camera::isMain)
@@ -254,9 +247,7 @@ void registerCameraComponents(Registry& r) {
         .field("followOffset", &VirtualCamera::followOffset)
         .field("lookAt", &VirtualCamera::lookAt)
         .op("setPriority", &VirtualCamera::setPriority);
-    r.add<CameraBrain>("CameraBrain")
-        .field("blendTime", &CameraBrain::blendTime)
-        .check(&checkBrain);
+    r.add<CameraBrain>("CameraBrain").field("blendTime", &CameraBrain::blendTime, {.min = 0});
 }
 
 }  // namespace sawline

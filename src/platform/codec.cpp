@@ -6,6 +6,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/registry.h"
+#include "platform/schema.h"
 
 namespace sawline {
 
@@ -151,6 +152,51 @@ void Codec<Ref<Object>>::copy(Ref<Object>& dst, const Ref<Object>& src, const Cl
 json Codec<Ref<Object>>::dump(const Ref<Object>& v) {
     if (!v) return nullptr;
     return v->path();
+}
+
+using ordered_json = nlohmann::ordered_json;
+
+namespace {
+ordered_json numbers(int minItems, int maxItems) {
+    return {{"type", "array"},
+            {"items", {{"type", "number"}}},
+            {"minItems", minItems},
+            {"maxItems", maxItems}};
+}
+}  // namespace
+
+ordered_json Codec<bool>::schema(SchemaBuilder&) {
+    return {{"type", "boolean"}};
+}
+ordered_json Codec<int>::schema(SchemaBuilder&) {
+    return {{"type", "integer"}};
+}
+ordered_json Codec<float>::schema(SchemaBuilder&) {
+    return {{"type", "number"}};
+}
+ordered_json Codec<std::optional<float>>::schema(SchemaBuilder&) {
+    return {{"type", ordered_json::array({"number", "null"})}};
+}
+ordered_json Codec<std::string>::schema(SchemaBuilder&) {
+    return {{"type", "string"}};
+}
+ordered_json Codec<Vec2>::schema(SchemaBuilder&) {
+    return numbers(2, 2);
+}
+ordered_json Codec<Vec3>::schema(SchemaBuilder&) {
+    return numbers(3, 3);
+}
+ordered_json Codec<Vec4>::schema(SchemaBuilder&) {
+    return numbers(3, 4);
+}
+ordered_json Codec<Quat>::schema(SchemaBuilder&) {
+    ordered_json s = numbers(3, 3);
+    s["description"] = "Euler angles in degrees, applied z, then x, then y";
+    return s;
+}
+
+ordered_json Codec<Ref<Object>>::schema(SchemaBuilder&) {
+    return objectRefSchema();
 }
 
 json dumpComponentRef(const Component* c) {

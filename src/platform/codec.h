@@ -1,6 +1,7 @@
 #pragma once
-// How each field type is read from scene data, written to a dump and copied when a template is
-// instantiated (references inside the copied tree are remapped to the copies).
+// How each field type is read from scene data, written to a dump, copied when a template is
+// instantiated (references inside the copied tree are remapped to the copies) and described in
+// the content's JSON Schema.
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@ namespace sawline {
 class Object;
 class Component;
 class AssetCache;
+class SchemaBuilder;
 
 // A scene-data error: names the file, the JSON location and what was expected.
 class LoadError : public std::runtime_error {
@@ -79,6 +81,12 @@ struct EnumName {
     int value;
 };
 
+// Schemas the codec templates below share (made in schema.cpp).
+nlohmann::ordered_json enumSchema(std::span<const EnumName> names);
+// A component reference to a `type` (or, with the type written after '#', a related one).
+nlohmann::ordered_json componentRefSchema(SchemaBuilder& s, const std::type_info& type);
+nlohmann::ordered_json objectRefSchema();
+
 template <class T, class = void>
 struct Codec;
 
@@ -89,6 +97,7 @@ struct Codec;
         static void load(T& out, const nlohmann::json& v, LoadContext& ctx);   \
         static nlohmann::json dump(const T& v);                                \
         static void copy(T& dst, const T& src, const CloneMap&) { dst = src; } \
+        static nlohmann::ordered_json schema(SchemaBuilder& s);                \
     };
 
 SAWLINE_PLAIN_CODEC(bool, "a boolean")
@@ -137,6 +146,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return static_cast<int>(v);
     }
     static void copy(E& dst, const E& src, const CloneMap&) { dst = src; }
+    static nlohmann::ordered_json schema(SchemaBuilder&) { return enumSchema(enumNames(E{})); }
 
   private:
     static std::string list(std::span<const EnumName> names) {
@@ -154,6 +164,7 @@ struct Codec<Ref<Object>> {
     static void load(Ref<Object>& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const Ref<Object>& v);
     static void copy(Ref<Object>& dst, const Ref<Object>& src, const CloneMap& map);
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 // Component references: "/A/B#Type" or "/A/B".
@@ -178,6 +189,9 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static nlohmann::json dump(const Ref<T>& v) { return dumpComponentRef(v.get()); }
     static void copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
         dst = Ref<T>(static_cast<T*>(map.map(static_cast<Component*>(src.get()))));
+    }
+    static nlohmann::ordered_json schema(SchemaBuilder& s) {
+        return componentRefSchema(s, typeid(T));
     }
 };
 
@@ -207,6 +221,9 @@ struct Codec<std::vector<T>> {
         dst.resize(src.size());
         for (std::size_t i = 0; i < src.size(); ++i)
             Codec<T>::copy(dst[i], src[i], map);
+    }
+    static nlohmann::ordered_json schema(SchemaBuilder& s) {
+        return {{"type", "array"}, {"items", Codec<T>::schema(s)}};
     }
 };
 

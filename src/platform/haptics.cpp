@@ -19,19 +19,30 @@ HapticsService::HapticsService(Runtime& runtime) : runtime_(runtime) {
 HapticsService::~HapticsService() = default;
 
 void HapticsService::findControllers(const Scene& scene) {
-    controllers_.clear();
-    for (Component* c : scene.components()) {
+    // Components are appended, and destroyed ones swept out: while the entries scanned last
+    // time stand where they stood (the last of them unchanged), only the new ones need a look.
+    const std::vector<Component*>& all = scene.components();
+    std::size_t from = scannedCount_;
+    if (&scene != scannedScene_ || all.size() < scannedCount_ ||
+        (scannedCount_ > 0 && all[scannedCount_ - 1] != lastScanned_)) {
+        controllers_.clear();
+        from = 0;
+    }
+    for (std::size_t i = from; i < all.size(); ++i) {
+        Component* c = all[i];
         if (!c->alive()) continue;
         if (auto* h = dynamic_cast<HapticController*>(c)) controllers_.emplace_back(h);
     }
     scannedScene_ = &scene;
-    scannedCount_ = scene.components().size();
+    scannedCount_ = all.size();
+    lastScanned_ = all.empty() ? nullptr : all.back();
 }
 
 bool HapticsService::gated() {
     const Scene* scene = runtime_.scene();
     if (!scene) return false;
-    if (scene != scannedScene_ || scene->components().size() != scannedCount_) {
+    if (scene != scannedScene_ || scene->components().size() != scannedCount_ ||
+        (scannedCount_ > 0 && scene->components()[scannedCount_ - 1] != lastScanned_)) {
         findControllers(*scene);
     }
     for (const Ref<HapticController>& h : controllers_) {

@@ -80,6 +80,7 @@ class HapticsService {
     std::vector<Ref<HapticController>> controllers_;
     const Scene* scannedScene_ = nullptr;
     std::size_t scannedCount_ = 0;
+    const Component* lastScanned_ = nullptr;
 };
 
 }  // namespace sawline

@@ -14,8 +14,9 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    nlohmann::json doc;
     try {
-        return nlohmann::json::parse(text);
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         std::size_t line = 1, col = 1;
         std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
@@ -32,6 +33,11 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string
         throw LoadError(display + ":" + std::to_string(line) + ":" + std::to_string(col) +
                         ": malformed JSON: " + what);
     }
+    if (auto it = doc.find("$schema"); doc.is_object() && it != doc.end()) {
+        if (!it->is_string()) throw LoadError(display + ": /$schema: expected a string");
+        doc.erase(it);
+    }
+    return doc;
 }
 
 }  // namespace sawline

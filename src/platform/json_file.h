@@ -8,6 +8,7 @@
 namespace sawline {
 
 // Throws LoadError "DISPLAY: cannot read the file" or "DISPLAY:LINE:COL: malformed JSON: ...".
+// A top-level "$schema" string (the schema an editor checks the file against) is dropped.
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& display);
 
 }  // namespace sawline

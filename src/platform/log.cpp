@@ -47,19 +47,29 @@ void Log::append(std::string_view line) {
         wrapped_ = true;
     }
     if (capture_) capture_->emplace_back(line);
+    if (!echo_ && !(file_ && file_->out)) return;
+    char stamp[40];
+    std::size_t stampSize = 0;
+    if (frameStamp_) {
+        int n = std::snprintf(stamp, sizeof(stamp), "[frame %llu] ",
+                              static_cast<unsigned long long>(frameStamp_()));
+        stampSize = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
     if (echo_) {
+        std::fwrite(stamp, 1, stampSize, stderr);
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (file_ && file_->out) {
-        if (file_->written + line.size() + 1 > file_->maxBytes) {
+        if (file_->written + stampSize + line.size() + 1 > file_->maxBytes) {
             file_->out.close();
             file_->out.open(file_->path, std::ios::trunc);
             file_->written = 0;
         }
+        file_->out.write(stamp, static_cast<std::streamsize>(stampSize));
         file_->out.write(line.data(), static_cast<std::streamsize>(line.size()));
         file_->out.put('\n');
-        file_->written += line.size() + 1;
+        file_->written += stampSize + line.size() + 1;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class Log {
     bool attachFile(const std::filesystem::path& path, std::size_t maxBytes = 1 << 20);
     // Mirror lines to stderr (the runner's --log-stderr).
     void setEcho(bool echo) { echo_ = echo; }
+    // Mirrored lines (file and stderr) start with "[frame N] ", N from `frame`, so that a log
+    // lines up with a trace; the ring buffer keeps the exact lines. An empty function stops it.
+    void setFrameStamp(std::function<std::uint64_t()> frame) { frameStamp_ = std::move(frame); }
 
   private:
     friend class LogCapture;
@@ -48,6 +52,7 @@ class Log {
     bool wrapped_ = false;
     std::uint64_t count_ = 0;
     bool echo_ = false;
+    std::function<std::uint64_t()> frameStamp_;
     struct FileSink;
     std::unique_ptr<FileSink> file_;
     std::vector<std::string>* capture_ = nullptr;

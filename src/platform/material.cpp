@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/json_file.h"
+#include "platform/schema.h"
 
 namespace sawline {
 
@@ -146,6 +147,41 @@ json Codec<Material>::dump(const Material& v) {
     j["unlit"] = v.unlit;
     j["texture"] = v.texture ? json(*v.texture) : json(nullptr);
     return j;
+}
+
+using ordered_json = nlohmann::ordered_json;
+
+ordered_json materialSchema() {
+    auto channels = [](int count, ordered_json bounds, ordered_json fallback) {
+        ordered_json channel = {{"type", "number"}};
+        channel.update(bounds);
+        return ordered_json{{"type", "array"},
+                            {"items", channel},
+                            {"minItems", 3},
+                            {"maxItems", count},
+                            {"default", fallback}};
+    };
+    Material m;
+    ordered_json properties = {
+        {"name",
+         {{"type", "string"}, {"description", "a file's material is named after the file"}}},
+        {"color", channels(4, {{"minimum", 0}, {"maximum", 1}}, Codec<Vec4>::dump(m.color))},
+        {"emission", channels(3, {{"minimum", 0}}, Codec<Vec3>::dump(m.emission))},
+        {"unlit", {{"type", "boolean"}, {"default", m.unlit}}},
+        {"texture",
+         {{"type", {"string", "null"}},
+          {"minLength", 1},
+          {"description", "a texture made in code, such as \"road_stripes\"; null for none"}}}};
+    for (std::string_view key : kKeys) {
+        if (!properties.contains(key)) throw std::logic_error("material schema lacks a key");
+    }
+    return {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
+}
+
+ordered_json Codec<Material>::schema(SchemaBuilder& s) {
+    return {{"anyOf",
+             {{{"type", "string"}, {"pattern", "\\.json$"}, {"description", "a material file"}},
+              s.define("material", materialSchema)}}};
 }
 
 }  // namespace sawline

@@ -32,6 +32,10 @@ struct Codec<Material> {
     static void load(Material& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const Material& v);
     static void copy(Material& dst, const Material& src, const CloneMap&) { dst = src; }
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
+
+// The schema of a material object (inline, or the whole of a material file).
+nlohmann::ordered_json materialSchema();
 
 }  // namespace sawline

@@ -196,6 +196,11 @@ std::shared_ptr<Mesh> Mesh::capsule(int segments, int rings) {
     return lathe("capsule", profile, segments);
 }
 
+std::span<const std::string_view> Mesh::primitiveNames() {
+    static constexpr std::string_view names[] = {"cube", "plane", "sphere", "cylinder", "capsule"};
+    return names;
+}
+
 std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     if (name == "cube") return cube();
     if (name == "plane") return plane();

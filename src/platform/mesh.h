@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -63,8 +65,9 @@ class Mesh {
     static std::shared_ptr<Mesh> sphere(int segments = 16, int rings = 12);
     static std::shared_ptr<Mesh> cylinder(int segments = 16);
     static std::shared_ptr<Mesh> capsule(int segments = 16, int rings = 8);
-    // A primitive by name ("cube", "plane", "sphere", "cylinder", "capsule"), or null.
+    // A primitive by name (one of primitiveNames()), or null.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
+    static std::span<const std::string_view> primitiveNames();
 
   private:
     void touch() { ++version_; }

@@ -18,6 +18,7 @@ struct Codec<std::shared_ptr<Mesh>> {
                      const CloneMap&) {
         dst = src;
     }
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 }  // namespace sawline

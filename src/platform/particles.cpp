@@ -183,46 +183,30 @@ void ParticleSystem::onFrame() {
     if (!emitting_ && alive_ == 0) playing_ = false;
 }
 
-namespace {
-void checkParticles(const ParticleSystem& s, const SceneCheck& ctx) {
-    if (!(s.duration > 0.0f)) ctx.fail("duration", "must be greater than 0");
-    if (!(s.startLifetime > 0.0f)) ctx.fail("startLifetime", "must be greater than 0");
-    if (s.startSize < 0.0f) ctx.fail("startSize", "must not be negative");
-    if (s.maxParticles < 0 || s.maxParticles > ParticleSystem::kMaxPool)
-        ctx.fail("maxParticles",
-                 "must be between 0 and " + std::to_string(ParticleSystem::kMaxPool));
-    if (s.emissionRate < 0.0f) ctx.fail("emissionRate", "must not be negative");
-    if (s.burstCount < 0) ctx.fail("burstCount", "must not be negative");
-    if (s.coneAngle < 0.0f || s.coneAngle > 90.0f)
-        ctx.fail("coneAngle", "must be between 0 and 90 degrees");
-    if (s.radius < 0.0f) ctx.fail("radius", "must not be negative");
-}
-}  // namespace
-
 void registerParticleSystem(Registry& r) {
     r.add<ParticleSystem>("ParticleSystem")
         .base<Renderer>(r)
-        .field("duration", &ParticleSystem::duration)
+        .field("duration", &ParticleSystem::duration, {.above = 0})
         .field("loop", &ParticleSystem::loop)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startLifetime", &ParticleSystem::startLifetime, {.above = 0})
         .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
+        .field("startSize", &ParticleSystem::startSize, {.min = 0})
         .field("startColor", &ParticleSystem::startColor)
         .field("endColor", &ParticleSystem::endColor)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("emissionRate", &ParticleSystem::emissionRate)
-        .field("burstCount", &ParticleSystem::burstCount)
+        .field("maxParticles", &ParticleSystem::maxParticles,
+               {.min = 0, .max = ParticleSystem::kMaxPool})
+        .field("emissionRate", &ParticleSystem::emissionRate, {.min = 0})
+        .field("burstCount", &ParticleSystem::burstCount, {.min = 0})
         .field("shape", &ParticleSystem::shape)
-        .field("coneAngle", &ParticleSystem::coneAngle)
-        .field("radius", &ParticleSystem::radius)
+        .field("coneAngle", &ParticleSystem::coneAngle, {.min = 0, .max = 90})
+        .field("radius", &ParticleSystem::radius, {.min = 0})
         .field("simulationSpace", &ParticleSystem::simulationSpace)
         .field("material", &ParticleSystem::material)
         .op("Play", &ParticleSystem::Play)
         .op("Stop", &ParticleSystem::Stop)
-        .op("Clear", &ParticleSystem::Clear)
-        .check(&checkParticles);
+        .op("Clear", &ParticleSystem::Clear);
 }
 
 }  // namespace sawline

@@ -121,9 +121,6 @@ void checkRoadPath(const RoadPath& p, const SceneCheck& ctx) {
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z))
             ctx.fail("anchors", "anchors must be finite numbers");
     }
-    if (!(p.autoControlLength >= 0.0f)) ctx.fail("autoControlLength", "must be 0 or more");
-    if (!(p.maxAngleError > 0.0f)) ctx.fail("maxAngleError", "must be above 0 degrees");
-    if (!(p.minVertexDistance >= 0.0f)) ctx.fail("minVertexDistance", "must be 0 or more");
 }
 }  // namespace
 
@@ -132,10 +129,10 @@ void registerPathComponents(Registry& r) {
         .field("anchors", &RoadPath::anchors)
         .field("closed", &RoadPath::closed)
         .field("space", &RoadPath::space)
-        .field("autoControlLength", &RoadPath::autoControlLength)
+        .field("autoControlLength", &RoadPath::autoControlLength, {.min = 0})
         .field("globalNormalsAngle", &RoadPath::globalNormalsAngle)
-        .field("maxAngleError", &RoadPath::maxAngleError)
-        .field("minVertexDistance", &RoadPath::minVertexDistance)
+        .field("maxAngleError", &RoadPath::maxAngleError, {.above = 0})
+        .field("minVertexDistance", &RoadPath::minVertexDistance, {.min = 0})
         .check(&checkRoadPath);
     r.add<RoadFollower>("RoadFollower")
         .field("path", &RoadFollower::path)

@@ -272,9 +272,48 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         btTransform end(btQuaternion::getIdentity(), from + delta);
         for (const Candidate& c : candidates) {
             if (c.enter > m_closestHitFraction) break;
-            btCollisionWorld::rayTestSingle(start, end, c.object, c.object->getCollisionShape(),
+            const btCollisionShape* shape = c.object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                castBox(*c.object, static_cast<const btBoxShape&>(*shape));
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(start, end, c.object, shape,
                                             c.object->getWorldTransform(), *this);
         }
+    }
+
+    // Boxes are cut exactly, slab by slab in the box's frame: GJK's tolerance grows with the
+    // shape and lets a short ray through a long flat box (a level's ground). A ray that starts
+    // inside a box does not hit it, as with the other convex shapes.
+    void castBox(const btCollisionObject& object, const btBoxShape& box) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * from;
+        const btVector3 d = toLocal.getBasis() * delta;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = -1;
+        btScalar leave = m_closestHitFraction;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter < 0 || enter > m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+        btCollisionWorld::LocalRayResult hit(&object, nullptr, pose.getBasis() * n, enter);
+        addSingleResult(hit, true);
     }
 
     // Where the ray enters a box, as a fraction of its length.
@@ -1407,37 +1446,14 @@ void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
 
 // --- registration -------------------------------------------------------------------------
 
-namespace {
-
-void checkRigidbody(const Rigidbody& rb, const SceneCheck& ctx) {
-    if (!(std::isfinite(rb.mass) && rb.mass > 0.0f))
-        ctx.fail("mass", "must be a number greater than 0");
-    if (!(rb.drag >= 0.0f)) ctx.fail("drag", "must be 0 or more");
-    if (!(rb.angularDrag >= 0.0f)) ctx.fail("angularDrag", "must be 0 or more");
-}
-
-void checkSurface(const Collider& c, const SceneCheck& ctx) {
-    if (c.friction && !(*c.friction >= 0.0f && *c.friction <= 10.0f))
-        ctx.fail("friction", "must be from 0 to 10, or null for the scene's");
-    if (c.restitution && !(*c.restitution >= 0.0f && *c.restitution <= 1.0f))
-        ctx.fail("restitution", "must be from 0 to 1, or null for the scene's");
-}
-
-void checkCapsule(const CapsuleCollider& c, const SceneCheck& ctx) {
-    if (c.direction < 0 || c.direction > 2)
-        ctx.fail("direction", "must be 0 (x axis), 1 (y axis) or 2 (z axis)");
-}
-
-}  // namespace
-
 void registerPhysicsComponents(Registry& r) {
     registerPhysicsSettings(r);
     r.add<Rigidbody>("Rigidbody")
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass, {.above = 0})
         .field("isKinematic", &Rigidbody::kinematic)
         .field("useGravity", &Rigidbody::useGravity)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("drag", &Rigidbody::drag, {.min = 0})
+        .field("angularDrag", &Rigidbody::angularDrag, {.min = 0})
         .field("freezeRotationX", &Rigidbody::rotationFrozenX)
         .field("freezeRotationY", &Rigidbody::rotationFrozenY)
         .field("freezeRotationZ", &Rigidbody::rotationFrozenZ)
@@ -1445,13 +1461,11 @@ void registerPhysicsComponents(Registry& r) {
         .field("freezePositionY", &Rigidbody::positionFrozenY)
         .field("freezePositionZ", &Rigidbody::positionFrozenZ)
         .field("canSleep", &Rigidbody::canSleep)
-        .field("continuousCollision", &Rigidbody::continuousCollision)
-        .check(&checkRigidbody);
+        .field("continuousCollision", &Rigidbody::continuousCollision);
     r.add<Collider>("Collider")
         .field("isTrigger", &Collider::trigger)
-        .field("friction", &Collider::friction)
-        .field("restitution", &Collider::restitution)
-        .check(&checkSurface);
+        .field("friction", &Collider::friction, {.min = 0, .max = kMaxFriction})
+        .field("restitution", &Collider::restitution, {.min = 0, .max = 1});
     r.add<BoxCollider>("BoxCollider")
         .base<Collider>(r)
         .field("center", &BoxCollider::center)
@@ -1461,8 +1475,7 @@ void registerPhysicsComponents(Registry& r) {
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction)
-        .check(&checkCapsule);
+        .field("direction", &CapsuleCollider::direction, {.min = 0, .max = 2});
     r.add<MeshCollider>("MeshCollider").base<Collider>(r).field("convex", &MeshCollider::convex);
 }
 

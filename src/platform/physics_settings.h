@@ -12,6 +12,9 @@
 
 namespace sawline {
 
+// Bullet caps the friction of a pair here.
+inline constexpr float kMaxFriction = 10.0f;
+
 struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     // A dynamic body slower than these (units and radians per second) for two seconds sleeps.

@@ -16,6 +16,15 @@ nlohmann::json Codec<LayerPair>::dump(const LayerPair& v) {
     return nlohmann::json::array({v.a, v.b});
 }
 
+nlohmann::ordered_json Codec<LayerPair>::schema(SchemaBuilder&) {
+    nlohmann::ordered_json layer = {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}};
+    return {{"type", "array"},
+            {"description", "two layers that do not collide, such as [6, 8]"},
+            {"prefixItems", {layer, layer}},
+            {"minItems", 2},
+            {"maxItems", 2}};
+}
+
 PhysicsSettings PhysicsSettingsBlock::settings() const {
     PhysicsSettings s = *this;
     for (const LayerPair& p : ignore)
@@ -25,20 +34,12 @@ PhysicsSettings PhysicsSettingsBlock::settings() const {
 
 namespace {
 
-constexpr float kMaxFriction = 10.0f;  // Bullet caps the friction of a pair there
 constexpr int kMaxSolverIterations = 1000;
+constexpr std::size_t kLayerPairs = 32 * 33 / 2;  // every pair of the 32 layers, self-pairs too
 
-void checkSettings(const PhysicsSettingsBlock& b, const SceneCheck& ctx) {
+void checkBlock(const PhysicsSettingsBlock& b, const SceneCheck& ctx) {
     if (!b.sceneBlock)
         ctx.fail("", "PhysicsSettings is the scene's \"physics\" block, not a component");
-    if (!(b.sleepThreshold >= 0.0f)) ctx.fail("sleepThreshold", "must be 0 or more");
-    if (!(b.sleepAngularThreshold >= 0.0f)) ctx.fail("sleepAngularThreshold", "must be 0 or more");
-    if (!(b.friction >= 0.0f && b.friction <= kMaxFriction))
-        ctx.fail("friction", "must be from 0 to 10");
-    if (!(b.restitution >= 0.0f && b.restitution <= 1.0f))
-        ctx.fail("restitution", "must be from 0 to 1");
-    if (b.solverIterations < 1 || b.solverIterations > kMaxSolverIterations)
-        ctx.fail("solverIterations", "must be from 1 to 1000");
 }
 
 }  // namespace
@@ -46,13 +47,14 @@ void checkSettings(const PhysicsSettingsBlock& b, const SceneCheck& ctx) {
 void registerPhysicsSettings(Registry& r) {
     r.add<PhysicsSettingsBlock>("PhysicsSettings")
         .field("gravity", &PhysicsSettings::gravity)
-        .field("ignore", &PhysicsSettingsBlock::ignore)
-        .field("sleepThreshold", &PhysicsSettings::sleepThreshold)
-        .field("sleepAngularThreshold", &PhysicsSettings::sleepAngularThreshold)
-        .field("friction", &PhysicsSettings::friction)
-        .field("restitution", &PhysicsSettings::restitution)
-        .field("solverIterations", &PhysicsSettings::solverIterations)
-        .check(&checkSettings);
+        .field("ignore", &PhysicsSettingsBlock::ignore, {.maxItems = kLayerPairs})
+        .field("sleepThreshold", &PhysicsSettings::sleepThreshold, {.min = 0})
+        .field("sleepAngularThreshold", &PhysicsSettings::sleepAngularThreshold, {.min = 0})
+        .field("friction", &PhysicsSettings::friction, {.min = 0, .max = kMaxFriction})
+        .field("restitution", &PhysicsSettings::restitution, {.min = 0, .max = 1})
+        .field("solverIterations", &PhysicsSettings::solverIterations,
+               {.min = 1, .max = kMaxSolverIterations})
+        .check(&checkBlock);
 }
 
 }  // namespace sawline

@@ -32,6 +32,7 @@ struct Codec<LayerPair> {
     static void load(LayerPair& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const LayerPair& v);
     static void copy(LayerPair& dst, const LayerPair& src, const CloneMap&) { dst = src; }
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 class PhysicsSettingsBlock final : public Component, public PhysicsSettings {

@@ -4,9 +4,11 @@
 // input scripts). The scene loader, the validator, instantiation, the headless dump and the
 // bindings all read it; there is no second list of names.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,19 +23,41 @@
 
 namespace sawline {
 
+// The values scene data may give a field, declared once with the field: the loader rejects a
+// value outside them with a located error, and `sawline schema` writes them into the schema.
+// A number, or each number of an array of numbers, is at least `min` and at most `max`, above
+// `above` and below `below`; an array holds at most `maxItems` elements.
+struct FieldBounds {
+    std::optional<double> min = std::nullopt;
+    std::optional<double> max = std::nullopt;
+    std::optional<double> above = std::nullopt;
+    std::optional<double> below = std::nullopt;
+    std::optional<std::size_t> maxItems = std::nullopt;
+
+    bool limitsNumbers() const { return min || max || above || below; }
+};
+
 class FieldBase {
   public:
-    explicit FieldBase(std::string name) : name_(std::move(name)) {}
+    FieldBase(std::string name, FieldBounds bounds) : name_(std::move(name)), bounds_(bounds) {}
     virtual ~FieldBase() = default;
     const std::string& name() const { return name_; }
     virtual std::string_view typeName() const = 0;
-    // Throws LoadError on bad data; references are resolved later through the context.
-    virtual void load(Component& c, const nlohmann::json& value, LoadContext& ctx) const = 0;
+    // Reads the value and checks its bounds. Throws LoadError on bad data; references are
+    // resolved later through the context.
+    void load(Component& c, const nlohmann::json& value, LoadContext& ctx) const;
     virtual nlohmann::json dump(const Component& c) const = 0;
     virtual void copy(Component& dst, const Component& src, const CloneMap& map) const = 0;
+    // The JSON Schema of the values the field takes, bounds included.
+    nlohmann::ordered_json schema(SchemaBuilder& s) const;
+
+  protected:
+    virtual void read(Component& c, const nlohmann::json& value, LoadContext& ctx) const = 0;
+    virtual nlohmann::ordered_json typeSchema(SchemaBuilder& s) const = 0;
 
   private:
     std::string name_;
+    FieldBounds bounds_;
 };
 
 class OpBase {
@@ -128,14 +152,23 @@ namespace detail {
 template <class C, class B, class T>
 class MemberField final : public FieldBase {
   public:
-    MemberField(std::string name, T B::*member) : FieldBase(std::move(name)), member_(member) {}
+    MemberField(std::string name, T B::*member, FieldBounds bounds)
+        : FieldBase(std::move(name), bounds), member_(member) {}
     std::string_view typeName() const override { return Codec<T>::name(); }
-    void load(Component& c, const nlohmann::json& v, LoadContext& ctx) const override {
-        Codec<T>::load(ref(c), v, ctx);
-    }
     nlohmann::json dump(const Component& c) const override { return Codec<T>::dump(ref(c)); }
     void copy(Component& dst, const Component& src, const CloneMap& map) const override {
         Codec<T>::copy(ref(dst), ref(src), map);
+    }
+
+  protected:
+    void read(Component& c, const nlohmann::json& v, LoadContext& ctx) const override {
+        Codec<T>::load(ref(c), v, ctx);
+    }
+    nlohmann::ordered_json typeSchema(SchemaBuilder& s) const override {
+        static_assert(
+            requires { Codec<T>::schema(s); },
+            "every field type's Codec describes its values with schema(SchemaBuilder&)");
+        return Codec<T>::schema(s);
     }
 
   private:
@@ -188,9 +221,9 @@ class TypeBuilder {
     }
 
     template <class B, class T>
-    TypeBuilder& field(std::string name, T B::*member) {
+    TypeBuilder& field(std::string name, T B::*member, FieldBounds bounds = {}) {
         static_assert(std::is_base_of_v<B, C>);
-        auto f = std::make_unique<detail::MemberField<C, B, T>>(std::move(name), member);
+        auto f = std::make_unique<detail::MemberField<C, B, T>>(std::move(name), member, bounds);
         info_.fields_.push_back(f.get());
         info_.ownFields_.push_back(std::move(f));
         return *this;

@@ -73,7 +73,8 @@ void Runtime::requestSceneLoad(std::string name) {
 
 // The frame, in this order:
 //  1. the clock advances;
-//  2. input is sampled from the source (touches, pointer, axes, bound operations);
+//  2. input is sampled from the source (touches, pointer, axes, bound operations; an
+//     operation first begins the components waiting for onBegin, see invoke and click);
 //  3. physics steps at its fixed step, dispatching contact hooks;
 //  4. onBegin for components enabled since the last frame;
 //  5. onFrame for every active and enabled component, in creation order;
@@ -117,6 +118,7 @@ bool Runtime::invoke(std::string_view objectPath, std::string_view typeName,
         return false;
     };
     if (!scene_) return fail("no scene is loaded");
+    beginWaitingComponents();
     Object* obj = scene_->findPath(objectPath);
     if (!obj) return fail("no object at \"" + std::string(objectPath) + "\"");
     const TypeInfo* type = registry_.find(typeName);
@@ -152,8 +154,17 @@ bool Runtime::click(std::string_view objectPath, std::string* error) {
         if (error) *error = "object \"" + std::string(objectPath) + "\" has no button";
         return false;
     }
-    if (target->isActiveAndEnabled()) target->click();
+    click(*target);
     return true;
+}
+
+void Runtime::click(Clickable& target) {
+    beginWaitingComponents();
+    if (target.isActiveAndEnabled()) target.click();
+}
+
+void Runtime::beginWaitingComponents() {
+    if (scene_) scene_->runBegin();
 }
 
 }  // namespace sawline

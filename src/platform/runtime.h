@@ -31,6 +31,7 @@ class AnimationSystem;
 class CameraSystem;
 class AudioSystem;
 class HapticsService;
+class Clickable;
 
 struct RuntimeConfig {
     std::filesystem::path contentRoot;    // scenes under contentRoot/scenes/<name>.json
@@ -79,6 +80,10 @@ class Runtime {
     // One frame of `unscaledDelta` seconds of real time.
     void frame(float unscaledDelta);
 
+    // Operations from input (invoke, click) reach only components that have begun: the
+    // components waiting for onBegin get it first, so a press in a scene's first frame finds
+    // the scene as later frames do.
+
     // Calls a public operation of a component by object path, type and operation name.
     // Returns false with a message when any part does not resolve.
     bool invoke(std::string_view objectPath, std::string_view typeName, std::string_view opName,
@@ -87,9 +92,12 @@ class Runtime {
     // Presses the clickable component (a UI button) on the object at `objectPath`. Returns false
     // with a message when there is none; a press that the button ignores still returns true.
     bool click(std::string_view objectPath, std::string* error = nullptr);
+    // Presses `target` (a button found under the pointer) when it is active and enabled.
+    void click(Clickable& target);
 
   private:
     void clearSceneServices();
+    void beginWaitingComponents();
     void replaceScene(std::unique_ptr<Scene> next);
 
     const Registry& registry_;

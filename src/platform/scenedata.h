@@ -3,6 +3,7 @@
 //
 // Scene file:    {"objects": [OBJECT, ...], "physics": {...}}
 // Template file: {"object": OBJECT}
+// (Either may name its schema, "$schema": "../schema.json", which the file reader drops.)
 // OBJECT:        {"name": "Gate", "tag": "gate", "layer": 0, "active": true,
 //                 "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //                 "components": [{"type": "Gate", "enabled": true, "<field>": value, ...}],

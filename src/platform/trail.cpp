@@ -45,27 +45,17 @@ void TrailRenderer::onFrame() {
     hasLast_ = true;
 }
 
-namespace {
-void checkTrail(const TrailRenderer& t, const SceneCheck& ctx) {
-    if (t.time < 0.0f) ctx.fail("time", "must not be negative");
-    if (t.minVertexDistance < 0.0f) ctx.fail("minVertexDistance", "must not be negative");
-    if (t.startWidth < 0.0f) ctx.fail("startWidth", "must not be negative");
-    if (t.endWidth < 0.0f) ctx.fail("endWidth", "must not be negative");
-}
-}  // namespace
-
 void registerTrailRenderer(Registry& r) {
     r.add<TrailRenderer>("TrailRenderer")
         .base<Renderer>(r)
-        .field("time", &TrailRenderer::time)
-        .field("startWidth", &TrailRenderer::startWidth)
-        .field("endWidth", &TrailRenderer::endWidth)
+        .field("time", &TrailRenderer::time, {.min = 0})
+        .field("startWidth", &TrailRenderer::startWidth, {.min = 0})
+        .field("endWidth", &TrailRenderer::endWidth, {.min = 0})
         .field("startColor", &TrailRenderer::startColor)
         .field("endColor", &TrailRenderer::endColor)
-        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance, {.min = 0})
         .field("emitting", &TrailRenderer::emitting)
-        .field("material", &TrailRenderer::material)
-        .check(&checkTrail);
+        .field("material", &TrailRenderer::material);
 }
 
 }  // namespace sawline

@@ -58,28 +58,17 @@ void TweenPlayer::onBegin() {
     tween_.setEase(ease).setLoops(loops, loopType).setDelay(delay);
 }
 
-namespace {
-
-void checkTweenPlayer(const TweenPlayer& p, const SceneCheck& ctx) {
-    if (!(p.duration >= 0.0f)) ctx.fail("duration", "must be 0 or more");
-    if (!(p.delay >= 0.0f)) ctx.fail("delay", "must be 0 or more");
-    if (p.loops < -1) ctx.fail("loops", "must be -1 (forever) or a count of cycles");
-}
-
-}  // namespace
-
 void registerTweenComponents(Registry& r) {
     r.add<TweenPlayer>("TweenPlayer")
         .field("target", &TweenPlayer::target)
         .field("property", &TweenPlayer::property)
         .field("from", &TweenPlayer::from)
         .field("to", &TweenPlayer::to)
-        .field("duration", &TweenPlayer::duration)
+        .field("duration", &TweenPlayer::duration, {.min = 0})
         .field("ease", &TweenPlayer::ease)
-        .field("loops", &TweenPlayer::loops)
+        .field("loops", &TweenPlayer::loops, {.min = -1})
         .field("loopType", &TweenPlayer::loopType)
-        .field("delay", &TweenPlayer::delay)
-        .check(&checkTweenPlayer);
+        .field("delay", &TweenPlayer::delay, {.min = 0});
 }
 
 }  // namespace sawline

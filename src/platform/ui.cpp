@@ -11,22 +11,7 @@ namespace sawline {
 
 namespace {
 
-void checkCanvas(const Canvas& c, const SceneCheck& ctx) {
-    if (!(c.referenceResolution.x > 0.0f && c.referenceResolution.y > 0.0f))
-        ctx.fail("referenceResolution", "both sides must be above 0");
-}
-
-void checkRect(const RectTransform& r, const SceneCheck& ctx) {
-    if (r.size.x < 0.0f || r.size.y < 0.0f) ctx.fail("size", "must not be negative");
-}
-
-void checkText(const Text& t, const SceneCheck& ctx) {
-    if (t.fontSize() < 1) ctx.fail("fontSize", "must be at least 1");
-}
-
 void checkImage(const Image& i, const SceneCheck& ctx) {
-    if (i.fillAmount() < 0.0f || i.fillAmount() > 1.0f)
-        ctx.fail("fillAmount", "must be within 0..1");
     int origins = fillOriginCount(i.fillMethod);
     if (i.fillOrigin < 0 || i.fillOrigin >= origins)
         ctx.fail("fillOrigin",
@@ -65,22 +50,19 @@ void checkButton(const Button& b, const SceneCheck& ctx) {
 }  // namespace
 
 void registerUiComponents(Registry& r) {
-    r.add<Canvas>("Canvas")
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .check(&checkCanvas);
+    r.add<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution,
+                                  {.above = 0});
     r.add<RectTransform>("RectTransform")
-        .field("size", &RectTransform::size)
-        .field("pivot", &RectTransform::pivot)
-        .check(&checkRect);
+        .field("size", &RectTransform::size, {.min = 0})
+        .field("pivot", &RectTransform::pivot);
     r.add<Text>("Text")
         .field("text", &Text::text_)
-        .field("fontSize", &Text::fontSize_)
+        .field("fontSize", &Text::fontSize_, {.min = 1})
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment)
-        .check(&checkText);
+        .field("alignment", &Text::alignment);
     r.add<Image>("Image")
         .field("color", &Image::color)
-        .field("fillAmount", &Image::fillAmount_)
+        .field("fillAmount", &Image::fillAmount_, {.min = 0, .max = 1})
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)

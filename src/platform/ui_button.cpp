@@ -67,6 +67,18 @@ void Codec<ClickBinding>::load(ClickBinding& out, const nlohmann::json& v, LoadC
     ctx.pop();
 }
 
+nlohmann::ordered_json Codec<ClickBinding>::schema(SchemaBuilder& s) {
+    nlohmann::ordered_json target = componentRefSchema(s, typeid(Component));
+    target["type"] = "string";
+    return {{"type", "object"},
+            {"required", {"target", "op"}},
+            {"properties",
+             {{"target", target},
+              {"op", {{"type", "string"}, {"minLength", 1}, {"description", "a public operation"}}},
+              {"arg", {{"type", "number"}, {"description", "for an operation taking a number"}}}}},
+            {"additionalProperties", false}};
+}
+
 nlohmann::json Codec<ClickBinding>::dump(const ClickBinding& v) {
     nlohmann::json j = {{"target", dumpComponentRef(v.target.get())}, {"op", v.op}};
     if (v.arg) j["arg"] = Codec<float>::dump(*v.arg);

@@ -34,6 +34,7 @@ struct Codec<ClickBinding> {
     static void load(ClickBinding& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const ClickBinding& v);
     static void copy(ClickBinding& dst, const ClickBinding& src, const CloneMap& map);
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 class Button : public Clickable {

@@ -25,6 +25,10 @@ void Codec<SliderFill>::load(SliderFill& out, const nlohmann::json& v, LoadConte
     });
 }
 
+nlohmann::ordered_json Codec<SliderFill>::schema(SchemaBuilder& s) {
+    return componentRefSchema(s, typeid(Image));
+}
+
 nlohmann::json Codec<SliderFill>::dump(const SliderFill& v) {
     return dumpComponentRef(v.image.get());
 }
@@ -35,7 +39,7 @@ void Codec<SliderFill>::copy(SliderFill& dst, const SliderFill& src, const Clone
 
 float Slider::constrain(float v) const {
     if (whole_) v = std::round(v);
-    return std::clamp(v, min_, max_);
+    return max_ > min_ ? std::clamp(v, min_, max_) : min_;
 }
 
 float Slider::normalizedValue() const {
@@ -58,7 +62,6 @@ void Slider::setValue(float value) {
 void Slider::setMinValue(float value) {
     if (rejectNaN(value, "minimum")) return;
     min_ = value;
-    max_ = std::max(max_, value);
     value_ = constrain(value_);
     updateFill();
 }
@@ -66,7 +69,6 @@ void Slider::setMinValue(float value) {
 void Slider::setMaxValue(float value) {
     if (rejectNaN(value, "maximum")) return;
     max_ = value;
-    min_ = std::min(min_, value);
     value_ = constrain(value_);
     updateFill();
 }

@@ -2,8 +2,10 @@
 // A value between a minimum and a maximum, shown through a fill image.
 //
 // The value is always inside [minValue, maxValue]: a value set outside is clamped, and moving
-// a bound past the value drags the value with it. The linked fill image's fillAmount always
-// equals normalizedValue(), updated on every change and as soon as the scene data resolves.
+// a bound past the value drags the value with it. Each bound is set as given and never moves
+// the other: while the maximum is below the minimum the range is empty and the value rests at
+// the minimum. The linked fill image's fillAmount always equals normalizedValue(), updated on
+// every change and as soon as the scene data resolves.
 
 #include "platform/codec.h"
 #include "platform/component.h"
@@ -28,6 +30,7 @@ struct Codec<SliderFill> {
     static void load(SliderFill& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const SliderFill& v);
     static void copy(SliderFill& dst, const SliderFill& src, const CloneMap& map);
+    static nlohmann::ordered_json schema(SchemaBuilder& s);
 };
 
 class Slider : public Component {
@@ -45,8 +48,6 @@ class Slider : public Component {
 
     // Values that are not numbers are ignored (with a log line).
     void setValue(float value);
-    // A minimum above the maximum raises the maximum to it, and a maximum below the minimum
-    // lowers the minimum, so the range stays ordered.
     void setMinValue(float value);
     void setMaxValue(float value);
     // Rounds the value to whole numbers (half away from zero) from now on.

@@ -26,6 +26,18 @@ void addText(Walk& w, QuadBatch& batch, const Text& text, Vec2 box, Vec4 tint) {
         batch.rect(q.min, q.max, q.uv0, q.uv1, style);
 }
 
+ImageLook lookOf(const Image& image, bool onButton, Vec4 tint) {
+    ImageLook look;
+    look.shape = shapeForSprite(image.sprite, onButton);
+    look.raised = onButton && image.sprite.empty();
+    look.color = image.color * tint;
+    look.fillMethod = image.fillMethod;
+    look.fillAmount = image.fillAmount();
+    look.fillOrigin = image.fillOrigin;
+    look.fillClockwise = image.fillClockwise;
+    return look;
+}
+
 void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     if (!o.alive() || !o.activeInHierarchy()) return;
     const Image* image = nullptr;
@@ -65,32 +77,23 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
     Vec2 size = rect ? rect->size : (canvas ? canvas->size() : Vec2(0.0f));
     Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
     Vec2 lo = -pivot * size;
-    if (inCanvas && canvasOn) {
-        Mat4 m = o.transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
-        w.screen.setTransform(m);
-        if (image && image->enabled()) {
-            ImageLook look;
-            look.shape = shapeForSprite(image->sprite, button != nullptr);
-            look.raised = button != nullptr && image->sprite.empty();
-            look.color = image->color * tint;
-            look.fillMethod = image->fillMethod;
-            look.fillAmount = image->fillAmount();
-            look.fillOrigin = image->fillOrigin;
-            look.fillClockwise = image->fillClockwise;
-            addImage(w.screen, w.atlas, size, look);
-            ++w.counts.images;
+    const bool drawImage = image && image->enabled();
+    const bool drawText = text && text->enabled();
+    // Under an enabled canvas on the screen; under none in the world; under a disabled one not.
+    const bool onScreen = inCanvas && canvasOn;
+    if ((onScreen || !inCanvas) && (drawImage || drawText)) {
+        QuadBatch& batch = onScreen ? w.screen : w.world;
+        Mat4 m = o.transform().localToWorldMatrix();
+        if (!onScreen) m = m * glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel));
+        batch.setTransform(m * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f)));
+        if (drawImage) {
+            addImage(batch, w.atlas, size, lookOf(*image, button != nullptr, tint));
+            ++(onScreen ? w.counts.images : w.counts.worldImages);
         }
-        if (text && text->enabled()) {
-            addText(w, w.screen, *text, size, tint);
-            ++w.counts.texts;
+        if (drawText) {
+            addText(w, batch, *text, size, tint);
+            ++(onScreen ? w.counts.texts : w.counts.worldLabels);
         }
-    } else if (!inCanvas && text && text->enabled()) {
-        Mat4 m = o.transform().localToWorldMatrix() *
-                 glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel)) *
-                 glm::translate(Mat4(1.0f), Vec3(lo, 0.0f));
-        w.world.setTransform(m);
-        addText(w, w.world, *text, size, tint);
-        ++w.counts.worldLabels;
     }
     for (const Object* child : o.children())
         visit(w, *child, inCanvas, canvasOn, tint);

@@ -3,8 +3,9 @@
 //  - the screen-space overlay: every active object under an enabled Canvas, in hierarchy order
 //    (which is the drawing order), its Image and then its Text; a Button that is not
 //    interactable dims itself and everything under it;
-//  - world-space labels: each Text under no Canvas at all, in its object's plane (x right, y up,
-//    read from -z), 0.01 world units per font pixel times the object's world scale.
+//  - world-space labels: each Image and Text under no Canvas at all (a meter or a value over a
+//    gate), in its object's plane (x right, y up, read from -z), 0.01 world units per pixel
+//    times the object's world scale.
 
 #include "platform/scene.h"
 #include "render/component_kinds.h"
@@ -16,6 +17,7 @@ namespace sawline {
 struct OverlayCounts {
     int images = 0;
     int texts = 0;
+    int worldImages = 0;
     int worldLabels = 0;
 };
 

@@ -18,6 +18,11 @@ struct Codec<std::optional<Material>> {
                      const CloneMap&) {
         dst = src;
     }
+    static nlohmann::ordered_json schema(SchemaBuilder& s) {
+        nlohmann::ordered_json material = Codec<Material>::schema(s);
+        material["anyOf"].push_back({{"type", "null"}});
+        return material;
+    }
 };
 
 }  // namespace sawline

@@ -20,11 +20,6 @@ void requireFinite(float v, const char* field, const SceneCheck& ctx) {
     if (!std::isfinite(v)) ctx.fail(field, "must be a finite number");
 }
 
-void requireAtLeast(int v, int min, const char* field, const SceneCheck& ctx) {
-    if (v < min)
-        ctx.fail(field, "must be at least " + std::to_string(min) + ", is " + std::to_string(v));
-}
-
 // A generator builds on the RoadPath and the RoadMeshCreator of its own object.
 void requireRoadParts(const Component& g, const SceneCheck& ctx) {
     if (!g.object().get<RoadPath>())
@@ -44,7 +39,6 @@ void requireSafeMarker(const Ref<Object>& marker, const Component& g, const char
 void checkAutoPathGenerator(const AutoPathGenerator& g, const SceneCheck& ctx) {
     if (g.object().isTemplate()) return;
     requireFinite(g.pathLenght, "pathLenght", ctx);
-    requireAtLeast(g.amountOfPoints, 1, "amountOfPoints", ctx);
     requireFinite(g.roadWidth, "roadWidth", ctx);
     requireFinite(g.xRandomness, "xRandomness", ctx);
     requireFinite(g.yRandomness, "yRandomness", ctx);
@@ -56,11 +50,9 @@ void checkAutoPathGenerator(const AutoPathGenerator& g, const SceneCheck& ctx) {
 void checkZigZag(const AutoZigZagPathGenerator& g, const SceneCheck& ctx) {
     if (g.object().isTemplate()) return;
     requireFinite(g.pathLenght, "pathLenght", ctx);
-    requireAtLeast(g.amountOfPoints, 1, "amountOfPoints", ctx);
     requireFinite(g.roadWidth, "roadWidth", ctx);
     requireFinite(g.cornerAngle, "cornerAngle", ctx);
     requireFinite(g.yRandomness, "yRandomness", ctx);
-    requireAtLeast(g.cornerBewelResolution, 0, "cornerBewelResolution", ctx);
     requireFinite(g.cornerBewelRadius, "cornerBewelRadius", ctx);
     if (g.useStartAndFinish && !g.startPrefab)
         ctx.fail("startPrefab", "useStartAndFinish needs a start template");
@@ -75,7 +67,6 @@ void checkRoadMeshCreator(const RoadMeshCreator& c, const SceneCheck& ctx) {
     if (c.object().isTemplate()) return;
     requireFinite(c.roadWidth, "roadWidth", ctx);
     requireFinite(c.thickness, "thickness", ctx);
-    requireAtLeast(c.bewelSegmentCount, 1, "bewelSegmentCount", ctx);
     requireFinite(c.bewelRadius, "bewelRadius", ctx);
     requireFinite(c.bewelHeight, "bewelHeight", ctx);
     if (c.mesh) ctx.fail("mesh", "the road mesh is built by the road; leave it out");
@@ -98,7 +89,7 @@ void registerRoadgen(Registry& r) {
         .op("GeneratePath", &PathGeneratorBase::GeneratePath);
     r.add<AutoPathGenerator>("AutoPathGenerator")
         .base<PathGeneratorBase>(r)
-        .field("amountOfPoints", &AutoPathGenerator::amountOfPoints)
+        .field("amountOfPoints", &AutoPathGenerator::amountOfPoints, {.min = 1})
         .field("roadWidth", &AutoPathGenerator::roadWidth)
         .field("xRandomness", &AutoPathGenerator::xRandomness)
         .field("yRandomness", &AutoPathGenerator::yRandomness)
@@ -110,12 +101,12 @@ void registerRoadgen(Registry& r) {
         .check(&checkAutoPathGenerator);
     r.add<AutoZigZagPathGenerator>("AutoZigZagPathGenerator")
         .field("pathLenght", &AutoZigZagPathGenerator::pathLenght)
-        .field("amountOfPoints", &AutoZigZagPathGenerator::amountOfPoints)
+        .field("amountOfPoints", &AutoZigZagPathGenerator::amountOfPoints, {.min = 1})
         .field("roadWidth", &AutoZigZagPathGenerator::roadWidth)
         .field("cornerAngle", &AutoZigZagPathGenerator::cornerAngle)
         .field("useY", &AutoZigZagPathGenerator::useY)
         .field("yRandomness", &AutoZigZagPathGenerator::yRandomness)
-        .field("cornerBewelResolution", &AutoZigZagPathGenerator::cornerBewelResolution)
+        .field("cornerBewelResolution", &AutoZigZagPathGenerator::cornerBewelResolution, {.min = 0})
         .field("cornerBewelRadius", &AutoZigZagPathGenerator::cornerBewelRadius)
         .field("startPrefab", &AutoZigZagPathGenerator::startPrefab)
         .field("finishPrefab", &AutoZigZagPathGenerator::finishPrefab)
@@ -132,7 +123,7 @@ void registerRoadgen(Registry& r) {
         .field("roadWidth", &RoadMeshCreator::roadWidth)
         .field("thickness", &RoadMeshCreator::thickness)
         .field("flattenSurface", &RoadMeshCreator::flattenSurface)
-        .field("bewelSegmentCount", &RoadMeshCreator::bewelSegmentCount)
+        .field("bewelSegmentCount", &RoadMeshCreator::bewelSegmentCount, {.min = 1})
         .field("bewelRadius", &RoadMeshCreator::bewelRadius)
         .field("bewelHeight", &RoadMeshCreator::bewelHeight)
         .field("roadMaterial", &RoadMeshCreator::roadMaterial)

@@ -1,5 +1,7 @@
 #include "shooting/game_controller.h"
 
+#include <algorithm>
+
 #include "flow/progress_keys.h"
 #include "platform/haptics.h"
 #include "platform/log.h"
@@ -33,7 +35,9 @@ void GameController::onBegin() {
     buySawMoneyValue = s.getFloat(keys::kSawPrice, buySawMoneyValue);
     fireRateMoneyValue = s.getFloat(keys::kFireRatePrice, fireRateMoneyValue);
     rangeMoneyValue = s.getFloat(keys::kRangePrice, rangeMoneyValue);
-    pressBuySaw = s.getInt(keys::kSawPurchases, pressBuySaw);
+    // A count outside 0..4 (a damaged store) would let the shop sell more saws than there are
+    // and give saws a finish-gate damage no saw upgrade gives.
+    pressBuySaw = std::clamp(s.getInt(keys::kSawPurchases, pressBuySaw), 0, kMaxSawPurchases);
     pressFireRate = s.getInt(keys::kFireRatePurchases, pressFireRate);
     pressRange = s.getInt(keys::kRangePurchases, pressRange);
     sawPower = s.getInt(keys::kSawPower, sawPower);

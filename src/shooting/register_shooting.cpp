@@ -38,7 +38,6 @@ void checkObjectPool(const ObjectPool& gun, const SceneCheck& ctx) {
         ctx.fail("gameController", "must name the object carrying the GameController");
     if (!gun.object().get<Animator>())
         ctx.fail("", "the gun's object \"" + gun.object().path() + "\" needs an Animator");
-    if (!(gun.bulletForce > 0.0f)) ctx.fail("bulletForce", "must be above 0");
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ void registerShooting(Registry& r) {
         .field("bulletPrefabList", &ObjectPool::bulletPrefabList)
         .field("bulletPrefabTwo", &ObjectPool::bulletPrefabTwo)
         .field("bulletPrefabThree", &ObjectPool::bulletPrefabThree)
-        .field("bulletForce", &ObjectPool::bulletForce)
+        .field("bulletForce", &ObjectPool::bulletForce, {.above = 0})
         .field("nextFireTime", &ObjectPool::nextFireTime)
         .field("fireBool", &ObjectPool::fireBool)
         .field("animationSpeed", &ObjectPool::animationSpeed)

@@ -16,22 +16,10 @@ namespace sawline {
 namespace {
 
 void checkStack(const Stack& s, const SceneCheck& ctx) {
-    if (s.rotationSpeed < 0.0f)
-        ctx.fail("rotationSpeed", "must be 0 or more (how fast items close in on the line)");
     for (std::size_t i = 0; i < s.finishPositions.size(); ++i) {
         if (!s.finishPositions[i])
             ctx.fail("finishPositions", "entry " + std::to_string(i) + " must name an object");
     }
-}
-
-void checkSteering(const PlayerControllerTwo& p, const SceneCheck& ctx) {
-    if (p.workingArea < 0.0f)
-        ctx.fail("workingArea", "must be 0 or more (half the width the runner may steer in)");
-    if (p.rotationLimit < 0.0f) ctx.fail("rotationLimit", "must be 0 or more degrees");
-}
-
-void checkHole(const StackHole& h, const SceneCheck& ctx) {
-    if (h.holeInNumber < 0) ctx.fail("holeInNumber", "must be 0 or more (an index into the line)");
 }
 
 }  // namespace
@@ -41,7 +29,7 @@ void registerStack(Registry& r) {
         .field("childArray", &Stack::childArray)
         .field("childArrayValue", &Stack::childArrayValue)
         .field("positionHistory", &Stack::positionHistory)
-        .field("rotationSpeed", &Stack::rotationSpeed)
+        .field("rotationSpeed", &Stack::rotationSpeed, {.min = 0})
         .field("followValue", &Stack::followValue)
         .field("player", &Stack::player)
         .field("isFinish", &Stack::isFinish)
@@ -85,22 +73,20 @@ void registerStack(Registry& r) {
         .field("forwardSpeed", &PlayerControllerTwo::forwardSpeed)
         .field("horizontalSpeed", &PlayerControllerTwo::horizontalSpeed)
         .field("playerModel", &PlayerControllerTwo::playerModel)
-        .field("workingArea", &PlayerControllerTwo::workingArea)
+        .field("workingArea", &PlayerControllerTwo::workingArea, {.min = 0})
         .field("finishGame", &PlayerControllerTwo::finishGame)
         .field("input", &PlayerControllerTwo::input)
         .field("playerRotation", &PlayerControllerTwo::playerRotation)
         .field("roadRotation", &PlayerControllerTwo::roadRotation)
-        .field("rotationLimit", &PlayerControllerTwo::rotationLimit)
-        .check(&checkSteering);
+        .field("rotationLimit", &PlayerControllerTwo::rotationLimit, {.min = 0});
     r.add<StackFinish>("StackFinish")
         .field("stopRunner", &StackFinish::stopRunner)
         .field("finishCamera", &StackFinish::finishCamera)
         .field("reached", &StackFinish::reached);
     r.add<StackHole>("StackHole")
         .field("sortNumber", &StackHole::sortNumber)
-        .field("holeInNumber", &StackHole::holeInNumber)
-        .field("reached", &StackHole::reached)
-        .check(&checkHole);
+        .field("holeInNumber", &StackHole::holeInNumber, {.min = 0})
+        .field("reached", &StackHole::reached);
 }
 
 }  // namespace sawline

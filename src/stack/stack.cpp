@@ -70,8 +70,9 @@ void Stack::placePlayer() {
     p->transform().setLocalPosition(local);
 }
 
-// The k-th following item eases toward where the stack was k frames ago and takes slot k + 1
-// behind it along z. Items that have left the line are passed over and the rest close up.
+// The k-th following item eases toward where the stack was k frames ago. Slot k + 1 behind the
+// stack along z goes to the k-th entry of the list: the item itself unless earlier items were
+// passed over, and then an item that left the line is drawn back into it.
 void Stack::followLine(float deltaTime) {
     const Vec3 self = transform().position();
     // A long frame must not throw an item past its target.
@@ -86,14 +87,14 @@ void Stack::followLine(float deltaTime) {
         item->setParent(&object(), true);
         Vec3 p = item->transform().position();
         p += (target - p) * ease;
-        const float slot = static_cast<float>(k + 1);
-        if (single) {
-            p.z = self.z + kSingleItemSpacing * slot;
-        } else {
-            p.y = self.y;
-            p.z = self.z + followValue * slot;
-        }
         item->transform().setPosition(p);
+        const float slot = static_cast<float>(k + 1);
+        if (Object* slotted = childArray[k].get()) {
+            slotted->setParent(&object(), true);
+            slotted->transform().setPosition(
+                single ? Vec3(p.x, p.y, self.z + kSingleItemSpacing * slot)
+                       : Vec3(p.x, self.y, self.z + followValue * slot));
+        }
         ++k;
     }
 }
@@ -139,7 +140,7 @@ Routine Stack::FinishRoutine() {
     if (finishPositions.size() < items) {
         log().write("Stack " + quoted(object()) + ": " + std::to_string(items) + " items but " +
                     std::to_string(finishPositions.size()) +
-                    " finish positions; the items without one stay where they are");
+                    " finish positions; the finish stops at the first item without one");
     }
     TweenSystem& tweens = runtime().tweens();
     for (std::size_t k = items; k > 0; --k) {
@@ -153,7 +154,8 @@ Routine Stack::FinishRoutine() {
         tweens.moveY(*item, item->transform().position().y + 0.2f, 0.2f);
         co_await wait(0.3f);
         Object* spot = k - 1 < finishPositions.size() ? finishPositions[k - 1].get() : nullptr;
-        if (!item || !spot) continue;
+        if (!spot) co_return;
+        if (!item) continue;
         tweens.move(*item, spot->transform().position(), 1.0f);
         --childArrayValue;
     }

@@ -240,5 +240,90 @@ TEST(CommandLine, ValidateReportsTheErrorOrOk) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 }
 
+TEST(HeadlessRun, TracesOfOneScriptAndSeedAreByteIdentical) {
+    TempDir dir;
+    auto traced = [&](const std::string& name) {
+        HeadlessOptions opt;
+        opt.contentRoot = content();
+        opt.input = content() / "scripts" / "level_demo.jsonl";
+        opt.frames = 240;
+        opt.seed = 7;
+        opt.trace = dir / name;
+        opt.traceFields = {"/Carrier#RoadFollower.*", "/Carrier/Runner#Transform.position",
+                           "/Carrier/Runner/Character/Hand#Animator.states",
+                           "/Managers#GameController.money"};
+        opt.logFile = dir / (name + ".log");
+        opt.logFrames = true;
+        HeadlessResult r = runHeadless(opt);
+        EXPECT_EQ(r.exitCode, 0) << r.error;
+        return readFile(dir / name);
+    };
+    const std::string first = traced("a.jsonl");
+    EXPECT_EQ(first, traced("b.jsonl"));
+
+    std::istringstream lines(first);
+    std::string line;
+    std::uint64_t frame = 0;
+    double time = 0.0;
+    while (std::getline(lines, line)) {
+        json j = json::parse(line);
+        EXPECT_EQ(j["frame"], ++frame);
+        EXPECT_GT(j["time"].get<double>(), time);
+        time = j["time"].get<double>();
+        ASSERT_EQ(j["values"].size(), 4u);
+        EXPECT_TRUE(j["values"]["/Carrier#RoadFollower.*"].contains("travelledDistance"));
+        EXPECT_EQ(j["values"]["/Carrier/Runner#Transform.position"].size(), 3u);
+    }
+    EXPECT_EQ(frame, 240u);
+    // The start tap comes at frame 5; the runner is moving by the last frame.
+    json last = json::parse(first.substr(first.rfind('\n', first.size() - 2) + 1));
+    EXPECT_GT(last["values"]["/Carrier#RoadFollower.*"]["travelledDistance"].get<float>(), 20.0f);
+
+    // Every mirrored log line starts with the frame it was written in, in frame order.
+    std::istringstream log(readFile(dir / "a.jsonl.log"));
+    std::uint64_t logFrame = 0;
+    int logged = 0;
+    while (std::getline(log, line)) {
+        ++logged;
+        ASSERT_EQ(line.rfind("[frame ", 0), 0u) << line;
+        const std::uint64_t n = std::stoull(line.substr(7));
+        EXPECT_GE(n, logFrame);
+        EXPECT_LE(n, 240u);
+        logFrame = n;
+    }
+    EXPECT_GT(logged, 0);
+}
+
+TEST(CommandLine, TraceAndAutoplayFlagsAreChecked) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"run", "--headless", "--trace-field", "/Carrier#RoadFollower.speed"},
+         "sawline: --trace-field needs --trace FILE.jsonl\n"},
+        {{"run", "--headless", "--trace", (dir / "t.jsonl").string(), "--trace-field",
+          "/Carrier#RoadFollower.sped"},
+         "sawline: --trace-field /Carrier#RoadFollower.sped: RoadFollower has no field "
+         "\"sped\"\n"},
+        {{"run", "--headless", "--dump", "/Saws/Saw0[one]"},
+         "sawline: --dump: the object path \"/Saws/Saw0[one]\" has a malformed part "
+         "\"Saw0[one]\" (a name, or a name and an index such as Saw0[3])\n"},
+        {{"run", "--headless", "--trace", (dir / "no" / "t.jsonl").string()},
+         "sawline: cannot write the trace file " + (dir / "no" / "t.jsonl").string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Exec r = runBinary(c.args, dir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.error);
+    }
+    Exec r = runBinary({"run", "--headless", "--skill", "0.5"}, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--skill requires --autoplay"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace sawline

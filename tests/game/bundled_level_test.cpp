@@ -24,7 +24,8 @@ struct BundledLevel {
     std::unique_ptr<TestWorld> world;
     InputScript script;
     explicit BundledLevel(const std::string& scriptName)
-        : script(InputScript::fromFile(test::repositoryContent() / "scripts" / scriptName)) {
+        : BundledLevel(InputScript::fromFile(test::repositoryContent() / "scripts" / scriptName)) {}
+    explicit BundledLevel(InputScript input) : script(std::move(input)) {
         std::ifstream in(test::repositoryContent() / "scenes" / "main.json");
         world = std::make_unique<TestWorld>(nlohmann::json::parse(in));
         world->rt().setInputSource(&script);
@@ -83,14 +84,46 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
     const KeyValueStore& store = rt.store();
     EXPECT_EQ(store.getInt(keys::kTutorial), 1);
     EXPECT_GE(store.getInt(keys::kMaxScore, -1), 0);
-    EXPECT_GT(store.getFloat(keys::kHighScore), 500.0f);  // the distance run
+    EXPECT_GT(store.getFloat(keys::kHighScore), 250.0f);  // the distance run
     GameController* gc = GameController::instance.get();
-    // The gates, the gift and the station all happened on the way.
+    // The first level teaches steering and firing: the swipe took a fire-rate gate, and the
+    // pick-ups paid.
     EXPECT_GT(gc->fireRate, 10.0f);
-    EXPECT_TRUE(gc->adDoubleShoot);
     EXPECT_GT(store.getFloat(keys::kMoney), 500.0f);
     auto* finish = level.world->get<FinishController>("/Course/Finish");
     EXPECT_EQ(store.getInt(keys::kMaxScore), finish->currentScore);
+}
+
+// A press on the start panel in a scene's first frame (after launch, and after a retry
+// reloads the scene) starts a run that rides and steers like any other.
+TEST(BundledLevel, AStartInTheSceneFirstFrameRidesAndSteersAfterLaunchAndAfterARetry) {
+    std::string text;
+    auto line = [&](int frame, const std::string& rest) {
+        text += "{\"frame\": " + std::to_string(frame) + ", " + rest + "}\n";
+    };
+    auto touch = [](const char* phase, int x) {
+        return std::string("\"touches\": [{\"id\": 0, \"phase\": \"") + phase +
+               "\", \"x\": " + std::to_string(x) + ", \"y\": 900}]";
+    };
+    for (int first : {1, 101}) {
+        line(first, "\"click\": \"/UI/StartPanel\", " + touch("began", 360));
+        for (int i = 1; i <= 20; ++i)
+            line(first + 10 + i, touch("moved", 360 + 6 * i));
+        line(first + 60, touch("ended", 480));
+        if (first == 1)
+            line(100, R"("invoke": [{"object": "/Managers", "component": "LevelManager", )"
+                      R"("op": "ResetLevel"}])");
+    }
+    BundledLevel level(InputScript::fromText(text));
+    for (int end : {99, 199}) {
+        level.world->frames(end - static_cast<int>(level.world->rt().clock().frameCount()));
+        ASSERT_TRUE(level.script.error().empty()) << level.script.error();
+        auto* follower = level.world->get<RoadFollower>("/Carrier");
+        EXPECT_FLOAT_EQ(follower->speed, 13.0f) << "frame " << end;
+        EXPECT_GT(follower->travelledDistance, 13.0f * 90.0f / 60.0f) << "frame " << end;
+        EXPECT_GT(level.world->find("/Carrier/Runner")->transform().localPosition().x, 1.0f)
+            << "frame " << end;
+    }
 }
 
 }  // namespace

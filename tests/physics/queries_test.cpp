@@ -1,5 +1,6 @@
 // Ray casts, bounds and mesh colliders.
 
+#include <limits>
 #include <memory>
 
 #include "physics/physics_fixture.h"
@@ -38,6 +39,33 @@ TEST_F(Queries, RaycastHitsNearestSolidSkippingTriggersAndIgnoreRaycastLayer) {
     LogCapture log(runtime->log());
     EXPECT_FALSE(physics().raycast(Vec3(0.0f), Vec3(0.0f)).has_value());
     EXPECT_EQ(log.countOf("raycast: the direction is zero"), 1u);
+}
+
+TEST_F(Queries, RaycastHitsALongFlatGroundBoxExactly) {
+    // A level's ground: 555 long, 1 thick, its centre off to the side and far ahead. A ray
+    // straight down from just above it hits its top; one that starts inside it does not.
+    json ground = boxCollider({32.4f, 1.0f, 555.0f});
+    ground["center"] = vec({2.9f, -0.6f, 67.5f});
+    json turned = boxCollider({2.0f, 2.0f, 400.0f});
+    start({object("Ground", {0, 0, 0}, {ground}),
+           {{"name", "Turned"},
+            {"position", vec({50, 0, 0})},
+            {"rotation", vec({0, 90, 0})},
+            {"components", {turned}}}});
+    for (float maxDistance : {10.0f, std::numeric_limits<float>::infinity()}) {
+        auto hit = physics().raycast({0, 0, 2}, {0, -1, 0}, maxDistance);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object, &at("/Ground"));
+        EXPECT_NEAR(hit->distance, 0.1f, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->normal - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+    }
+    EXPECT_FALSE(physics().raycast({0, -0.6f, 2}, {0, -1, 0}).has_value());
+    // Across a long box turned a quarter: it now runs along x and is met on its -z face.
+    auto side = physics().raycast({150, 0, -20}, {0, 0, 1});
+    ASSERT_TRUE(side.has_value());
+    EXPECT_EQ(side->object, &at("/Turned"));
+    EXPECT_NEAR(side->distance, 19.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(side->normal - Vec3(0, 0, -1)), 0.0f, 1e-5f);
 }
 
 TEST_F(Queries, RaycastNamesTheColliderOfABodyThatWasHit) {

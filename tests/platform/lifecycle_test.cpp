@@ -40,6 +40,7 @@ class Recorder : public Component {
     void onDisabled() override { note("disabled"); }
     void onBegin() override { note("begin"); }
     void onFrame() override { note("frame"); }
+    void Poke() { note("poke"); }
 
   private:
     void note(const std::string& hook) {
@@ -51,7 +52,7 @@ class Recorder : public Component {
 class Game {
   public:
     explicit Game(const std::string& sceneJson) {
-        reg_.add<Recorder>("Recorder").field("id", &Recorder::id);
+        reg_.add<Recorder>("Recorder").field("id", &Recorder::id).op("Poke", &Recorder::Poke);
         registerAllComponents(reg_);
         fs::path file = dir_.path() / "scenes" / "scene.json";
         fs::create_directories(file.parent_path());
@@ -324,6 +325,46 @@ TEST(SceneHooks, DestroyRunsDisabledFirstAndIsSafeInTheMiddleOfAFrame) {
     EXPECT_EQ(g.scene().findPath("/Victim"), nullptr);
     g.frame();
     EXPECT_EQ(g.hooks(), (Hooks{"k frame", "after frame"}));
+}
+
+// Calls Poke on the recorder at `path` whenever the test has set one, as a script's invoke does.
+struct Poker : InputSource {
+    std::string path;
+    void sample(Input&, Runtime& rt) override {
+        if (path.empty()) return;
+        EXPECT_TRUE(rt.invoke(path, "Recorder", "Poke", {}));
+        path.clear();
+    }
+};
+
+TEST(SceneHooks, AnOperationFromInputReachesOnlyComponentsThatHaveBegun) {
+    Game g(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "id": "a"}]},
+        {"name": "B", "components": [{"type": "Recorder", "id": "b", "enabled": false}]}]})");
+    Poker poker;
+    g.rt().setInputSource(&poker);
+    g.hooks();
+    // The scene's first frame: a begins before the operation reaches it.
+    poker.path = "/A";
+    g.frame();
+    EXPECT_EQ(g.hooks(), (Hooks{"a begin", "a poke", "a frame"}));
+    // Later frames keep their order.
+    poker.path = "/A";
+    g.frame();
+    EXPECT_EQ(g.hooks(), (Hooks{"a poke", "a frame"}));
+    auto* b = dynamic_cast<Recorder*>(g.scene().findPath("/B")->components()[0].get());
+    b->setEnabled(true);
+    g.hooks();
+    poker.path = "/B";
+    g.frame();
+    EXPECT_EQ(g.hooks(), (Hooks{"b begin", "b poke", "a frame", "b frame"}));
+    // The first frame after a reload, like the first after the load.
+    g.rt().requestSceneLoad("scene");
+    g.frame();
+    g.hooks();
+    poker.path = "/A";
+    g.frame();
+    EXPECT_EQ(g.hooks(), (Hooks{"a begin", "a poke", "a frame"}));
+    g.rt().setInputSource(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ class TestProbe : public Component {
     Ref<TestKnob> knob;
     std::vector<Ref<Object>> items;
     GameState state = GameState::None;
+    int level = 1;
+    float weight = 1.0f;
+    std::vector<float> steps;
 };
 
 void checkProbe(const TestProbe& p, const SceneCheck& ctx) {
@@ -80,6 +83,9 @@ class SceneData : public ::testing::Test {
             .field("knob", &TestProbe::knob)
             .field("items", &TestProbe::items)
             .field("state", &TestProbe::state)
+            .field("level", &TestProbe::level, {.min = 1, .max = 9})
+            .field("weight", &TestProbe::weight, {.above = 0})
+            .field("steps", &TestProbe::steps, {.min = 0, .maxItems = 3})
             .check(&checkProbe);
         registerAllComponents(reg_);
         RuntimeConfig cfg;
@@ -131,7 +137,7 @@ const BadCase kBadScenes[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "bogus": 1}]}]})",
      "/objects/0/components/0/bogus",
      "unknown field \"bogus\" of TestProbe (fields: count, speed, title, flag, offset, turn, "
-     "target, knob, items, state)"},
+     "target, knob, items, state, level, weight, steps)"},
     {"string for a number",
      R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "speed": "fast"}]}]})",
      "/objects/0/components/0/speed", "expected a number"},
@@ -218,6 +224,29 @@ const BadCase kBadScenes[] = {
     {"requirement of a component type",
      R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "count": -1}]}]})",
      "/objects/0/components/0/count", "must not be negative"},
+    {"below a field's bounds",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "level": 0}]}]})",
+     "/objects/0/components/0/level", "must be from 1 to 9, is 0"},
+    {"above a field's bounds",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "level": 10}]}]})",
+     "/objects/0/components/0/level", "must be from 1 to 9, is 10"},
+    {"on an exclusive bound",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "weight": 0}]}]})",
+     "/objects/0/components/0/weight", "must be above 0, is 0"},
+    // The field holds a float: a positive number too small for one is 0.
+    {"above an exclusive bound only until read as a float",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "weight": 1e-50}]}]})",
+     "/objects/0/components/0/weight", "must be above 0"},
+    {"array longer than its bound",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "steps": [1, 2, 3, 4]}]}]})",
+     "/objects/0/components/0/steps", "holds 4 elements; at most 3 are allowed"},
+    {"array element out of bounds",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "steps": [1, -0.5]}]}]})",
+     "/objects/0/components/0/steps/1", "must be at least 0, is -0.5"},
+    {"override out of a field's bounds",
+     R"({"objects": [{"instance": "templates/probe.json",
+                      "override": {"#TestProbe": {"level": 12}}}]})",
+     "/objects/0/override/#TestProbe/level", "must be from 1 to 9, is 12"},
     {"level manager without levels",
      R"({"objects": [{"name": "M", "components": [{"type": "TestKnob"},
                                                   {"type": "LevelManager", "levels": []}]}]})",
@@ -227,6 +256,8 @@ const BadCase kBadScenes[] = {
         {"type": "TestProbe", "speed": null}]}]}]})",
      "/objects/1/children/0/components/0/speed", "expected a number"},
     {"no objects", R"({"physics": {}})", "/", "needs an \"objects\" array"},
+    {"schema reference that is no string", R"({"$schema": 5, "objects": []})", "/$schema",
+     "expected a string"},
     {"override key without a type",
      R"({"objects": [{"instance": "templates/probe.json", "override": {"Child": {"count": 1}}}]})",
      "/objects/0/override/Child", "names a component"},
@@ -301,8 +332,9 @@ TEST_F(SceneData, FailedLoadLeavesTheCurrentSceneAndStartsNothing) {
 
 TEST_F(SceneData, GoodSceneLoadsEveryFieldKind) {
     writeFile(content() / "templates" / "probe.json",
-              R"({"object": {"name": "P", "components": [{"type": "TestProbe", "count": 3}]}})");
-    std::string error = errorOf(R"({"objects": [
+              R"({"$schema": "../schema.json",
+                  "object": {"name": "P", "components": [{"type": "TestProbe", "count": 3}]}})");
+    std::string error = errorOf(R"({"$schema": "../schema.json", "objects": [
         {"name": "A", "tag": "road", "layer": 6, "position": [1, 2, 3], "rotation": [0, 90, 0],
          "scale": [2, 2, 2], "components": [
             {"type": "TestKnob"},

@@ -229,11 +229,11 @@ TEST(ParticleSceneData, RejectsOutOfRangeSettings) {
         const char* what;
     };
     const Case cases[] = {
-        {R"("maxParticles": -1)", "/maxParticles", "between 0 and"},
-        {R"("duration": 0)", "/duration", "greater than 0"},
-        {R"("startLifetime": -1)", "/startLifetime", "greater than 0"},
-        {R"("coneAngle": 120)", "/coneAngle", "between 0 and 90"},
-        {R"("burstCount": -3)", "/burstCount", "must not be negative"},
+        {R"("maxParticles": -1)", "/maxParticles", "must be from 0 to"},
+        {R"("duration": 0)", "/duration", "must be above 0, is 0"},
+        {R"("startLifetime": -1)", "/startLifetime", "must be above 0"},
+        {R"("coneAngle": 120)", "/coneAngle", "must be from 0 to 90, is 120"},
+        {R"("burstCount": -3)", "/burstCount", "must be at least 0, is -3"},
         {R"("shape": "cube")", "/shape", "unknown member \"cube\""},
         {R"("simulationSpace": "screen")", "/simulationSpace", "\"local\""},
     };

@@ -106,14 +106,16 @@ TEST(Saw, ObstacleStopsTheSawWithAnEffectForOneSecondAndNoSound) {
 }
 
 TEST(Saw, FinishGateLosesOneMorePerSawUpgrade) {
-    for (int bought : {0, 2, 4}) {
+    // A count outside 0..4 (a damaged store) counts as the nearest one.
+    const int cases[][2] = {{0, 1}, {2, 3}, {4, 5}, {-1, 1}, {9, 5}};
+    for (const auto [bought, damage] : cases) {
         Range r(bought);
         auto* gate = r.world->get<FinishGateSystem>("/Finish/Gate0");
         int before = gate->finishGateValue;
         std::size_t sounds = r.sounds();
         r.hit("/Finish/Gate0");
         EXPECT_FALSE(r.sawOn());
-        EXPECT_EQ(gate->finishGateValue, before - (bought + 1)) << bought;
+        EXPECT_EQ(gate->finishGateValue, before - damage) << bought;
         EXPECT_EQ(r.sounds(), sounds + 1);
         // The punch runs out back at the gate's own scale.
         r.world->frames(2);

@@ -190,7 +190,7 @@ TEST(HandGun, AStoredSawCountPastTheTemplatesUsesTheLastTemplate) {
         seed.rt().store().setInt(keys::kSawPurchases, 9);
     }
     Gun g(RunScene{}, false, options);
-    EXPECT_EQ(g.gc->pressBuySaw, 9);
+    EXPECT_EQ(g.gc->pressBuySaw, 4);  // clamped as the run state loads it
     g.shoot();
     auto all = saws(g.world->scene());
     ASSERT_EQ(all.size(), 1u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "flow/progress_keys.h"
 #include "platform/haptics.h"
 #include "platform/store.h"
@@ -9,6 +11,7 @@
 #include "platform/ui_text.h"
 #include "shooting/game_controller.h"
 #include "support/run_scene.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace sawline {
@@ -78,6 +81,26 @@ TEST(Shop, SawUpgradesStopAtFourAndAddEightSawPower) {
     EXPECT_FLOAT_EQ(shop.gc->buySawMoneyValue, 500.0f + 4 * 300.0f);
     EXPECT_EQ(shop.price("Saw"), "MAX");
     EXPECT_FALSE(shop.button("Saw")->interactable);
+}
+
+// A stored saw count outside 0..4 (a damaged store) loads as the nearest one: -1 leaves four
+// purchases, not five, and 9 none.
+TEST(Shop, AStoredSawCountOutsideTheLadderLoadsClampedAndCapsThePurchases) {
+    for (const auto [stored, loaded, purchases] : {std::array{-1, 0, 4}, std::array{9, 4, 0}}) {
+        test::TempDir dir;
+        TestWorld::Options options;
+        options.storeFile = dir / "progress.db";
+        {
+            Shop seed(0.0f, options);
+            seed.world->rt().store().setInt(keys::kSawPurchases, stored);
+        }
+        Shop shop(100000.0f, options);
+        EXPECT_EQ(shop.gc->pressBuySaw, loaded) << stored;
+        for (int i = 0; i < 6; ++i)
+            shop.buy("BuySawFunction");
+        EXPECT_EQ(shop.gc->pressBuySaw, 4) << stored;
+        EXPECT_EQ(shop.gc->sawPower, 1 + 2 * purchases) << stored;
+    }
 }
 
 TEST(Shop, MoneyExactlyAtThePriceBuysAndLeavesZero) {

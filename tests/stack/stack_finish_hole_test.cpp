@@ -83,22 +83,26 @@ TEST(StackFinishRoutine, EachCallStartsItsOwnFlightOverTheSameItems) {
     EXPECT_EQ(f.w.stack->childArrayValue, 0);
 }
 
-// Fewer spots than items: the items that have a spot still go to it, the others stay lifted
-// where they are, and the shortfall is reported once.
-TEST(StackFinishRoutine, ItemsWithoutASpotStayAndTheShortfallIsLogged) {
+// Fewer spots than items: the newest item, which has no spot, is untagged, lifted and turned,
+// and there the finish ends; no item goes to a spot, and the shortfall is reported once.
+TEST(StackFinishRoutine, WithTooFewSpotsItEndsAtTheFirstItemWithoutOne) {
     StackScene scene;
     scene.spots = 1;
     FinishWorld f(scene);
     LogCapture log(f.w.world->rt().log());
+    Vec3 p0 = f.w.item(0).transform().position();
     Vec3 p1 = f.w.item(1).transform().position();
     Vec3 p2 = f.w.item(2).transform().position();
     f.finish();
     f.w.frames(150);
-    EXPECT_TRUE(near(f.w.item(0).transform().position(), f.w.spot(0).transform().position()));
-    EXPECT_TRUE(near(f.w.item(1).transform().position(), p1 + Vec3{0.0f, 0.2f, 0.0f}));
-    EXPECT_TRUE(near(f.w.item(2).transform().position(), p2 + Vec3{0.0f, 0.2f, 0.0f}));
     EXPECT_EQ(f.w.item(2).tag(), "Untagged");
-    EXPECT_EQ(f.w.stack->childArrayValue, 5);
+    EXPECT_TRUE(near(f.w.item(2).transform().position(), p2 + Vec3{0.0f, 0.2f, 0.0f}));
+    EXPECT_LT(angleBetween(f.w.item(2).transform().rotation(), identityQuat()), 0.05f);
+    for (int k : {0, 1})
+        EXPECT_EQ(f.w.item(k).tag(), "none") << k;
+    EXPECT_TRUE(near(f.w.item(1).transform().position(), p1));
+    EXPECT_TRUE(near(f.w.item(0).transform().position(), p0));
+    EXPECT_EQ(f.w.stack->childArrayValue, 6);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("\"/Track/Runner\": 3 items but 1 finish positions"),
               std::string::npos)

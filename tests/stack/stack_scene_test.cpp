@@ -115,15 +115,15 @@ TEST(StackSceneData, OutOfRangeValuesAreLoadErrorsNamingTheField) {
         std::string what;
     };
     std::vector<Case> cases = {
-        {test::component("Stack", {{"rotationSpeed", -1}}), "/rotationSpeed", "must be 0 or more"},
+        {test::component("Stack", {{"rotationSpeed", -1}}), "/rotationSpeed", "must be at least 0"},
         {test::component("Stack", {{"finishPositions", {"/Runner", nullptr}}}), "/finishPositions",
          "entry 1 must name an object"},
         {test::component("PlayerControllerTwo", {{"workingArea", -2}}), "/workingArea",
-         "must be 0 or more"},
+         "must be at least 0"},
         {test::component("PlayerControllerTwo", {{"rotationLimit", -5}}), "/rotationLimit",
-         "must be 0 or more"},
+         "must be at least 0"},
         {test::component("StackHole", {{"holeInNumber", -1}}), "/holeInNumber",
-         "must be 0 or more"},
+         "must be at least 0"},
         {test::component("StackFinish", {{"finishCamera", "/Nowhere"}}), "finishCamera", "Nowhere"},
     };
     for (const Case& c : cases) {

@@ -393,8 +393,9 @@ TEST(Visit, OutOfCubesDropsTheGunAndUrgesToTryHarder) {
         EXPECT_FALSE(s.lc->isMove);
         EXPECT_EQ(s.gun->parent(), nullptr);
         EXPECT_TRUE(tryHarder->activeSelf());
-        EXPECT_FALSE(s.shootParam(1));
-        EXPECT_FALSE(s.shootParam(2));
+        // A failed visit leaves the gun's "shoot" as it was.
+        EXPECT_TRUE(s.shootParam(1));
+        EXPECT_TRUE(s.shootParam(2));
         s.seconds(0.95f);
         EXPECT_FALSE(s.gc->isMovePlayer);
         s.seconds(0.1f);
@@ -426,9 +427,10 @@ TEST(Visit, EndingsDecidedInTheFirstFrames) {
         EXPECT_TRUE(s.world->find("/Station/TryHarder")->activeSelf());
         s.seconds(3.0f);
         EXPECT_FALSE(s.world->find("/Station/TreasureChest")->activeSelf());
+        EXPECT_TRUE(s.shootParam(1));  // a second after the gun came to hand, as always
     }
     // Every piece showing from the start: success in the very first frame, and the gun's
-    // shooting animation is not switched on a second later.
+    // shooting animation still switches on a second after it came to hand.
     {
         Station s;
         for (Object* p : s.target->children())
@@ -439,8 +441,11 @@ TEST(Visit, EndingsDecidedInTheFirstFrames) {
         EXPECT_TRUE(s.lc->isMove);
         EXPECT_FALSE(s.gc->mediumState);
         EXPECT_FALSE(s.world->find("/Station/Highlight")->activeSelf());
-        s.seconds(1.2f);
+        s.seconds(0.9f);
         EXPECT_FALSE(s.shootParam(1));
+        s.seconds(0.3f);
+        EXPECT_TRUE(s.shootParam(1));
+        EXPECT_TRUE(s.shootParam(2));
         s.seconds(1.2f);
         EXPECT_TRUE(s.world->find("/Station/TreasureChest")->activeSelf());
     }

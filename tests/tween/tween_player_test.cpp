@@ -103,8 +103,8 @@ TEST(TweenPlayer, BadFieldsAreLoadErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{{"duration", -1}}, "/objects/0/components/0/duration: must be 0 or more"},
-        {{{"delay", -0.5}}, "/objects/0/components/0/delay: must be 0 or more"},
+        {{{"duration", -1}}, "/objects/0/components/0/duration: must be at least 0"},
+        {{{"delay", -0.5}}, "/objects/0/components/0/delay: must be at least 0"},
         {{{"loops", -2}}, "/objects/0/components/0/loops"},
         {{{"property", "colour"}}, "/objects/0/components/0/property"},
         {{{"ease", "Wobbly"}}, "/objects/0/components/0/ease"},

@@ -74,14 +74,23 @@ TEST_F(SliderTest, MovingTheBoundsDragsTheValueAndRefillsAtOnce) {
     EXPECT_FLOAT_EQ(slider().value(), 70.0f);
     EXPECT_FLOAT_EQ(fill(), 1.0f);
 
-    slider().setMaxValue(30.0f);  // below the minimum: the range collapses onto it
-    EXPECT_FLOAT_EQ(slider().minValue(), 30.0f);
-    EXPECT_FLOAT_EQ(slider().value(), 30.0f);
+    // A bound past the other leaves it where it is: the range is empty, the value at the
+    // minimum, until the bounds are in order again.
+    slider().setMaxValue(30.0f);
+    EXPECT_FLOAT_EQ(slider().minValue(), 60.0f);
+    EXPECT_FLOAT_EQ(slider().maxValue(), 30.0f);
+    EXPECT_FLOAT_EQ(slider().value(), 60.0f);
+    EXPECT_FLOAT_EQ(fill(), 0.0f);
+    slider().setMaxValue(100.0f);
+    EXPECT_FLOAT_EQ(slider().value(), 60.0f);
     EXPECT_FLOAT_EQ(fill(), 0.0f);
 
-    slider().setMinValue(40.0f);  // above the maximum
-    EXPECT_FLOAT_EQ(slider().maxValue(), 40.0f);
-    EXPECT_FLOAT_EQ(slider().value(), 40.0f);
+    slider().setMinValue(120.0f);
+    EXPECT_FLOAT_EQ(slider().maxValue(), 100.0f);
+    EXPECT_FLOAT_EQ(slider().value(), 120.0f);
+    EXPECT_FLOAT_EQ(fill(), 0.0f);
+    slider().setValue(50.0f);
+    EXPECT_FLOAT_EQ(slider().value(), 120.0f);
 }
 
 TEST_F(SliderTest, WholeNumbersRoundHalfAwayFromZero) {

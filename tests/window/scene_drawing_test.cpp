@@ -281,6 +281,32 @@ TEST_F(Overlay, TextOutsideAnyCanvasIsALabelInItsObjectsPlane) {
     EXPECT_NEAR((lo.x + hi.x) / 2, 2.0f, 0.3f);
 }
 
+// A meter standing in the level: its bar is drawn in its plane, filled as far as it says.
+TEST_F(Overlay, ImageOutsideAnyCanvasIsDrawnInItsPlaneAsFarAsItIsFilled) {
+    TestWorld world(json{
+        {"objects",
+         {{{"name", "Meter"},
+           {"position", {0, 4, 12}},
+           {"children",
+            {rect("Fill", {0, 0, 0}, {200, 40},
+                  {{{"type", "Image"}, {"fillMethod", "horizontal"}, {"fillAmount", 0.5}}})}}}}}});
+    OverlayCounts counts = build(world);
+    EXPECT_EQ(counts.worldImages, 1);
+    EXPECT_TRUE(screen.empty());
+    Vec3 lo{1e9f}, hi{-1e9f};
+    for (const QuadVertex& q : worldLabels.vertices()) {
+        lo = glm::min(lo, q.position);
+        hi = glm::max(hi, q.position);
+    }
+    // 200 x 40 px at 0.01 units per pixel, the left half of it.
+    EXPECT_NEAR(lo.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(hi.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(lo.y, 3.8f, 1e-3f);
+    EXPECT_NEAR(hi.y, 4.2f, 1e-3f);
+    EXPECT_NEAR(lo.z, 12.0f, 1e-4f);
+    EXPECT_NEAR(hi.z, 12.0f, 1e-4f);
+}
+
 TEST_F(Overlay, FontSizesFollowTheCanvasScale) {
     auto inkHeight = [&](Vec2 screenSize) {
         TestWorld world(json{{"objects",

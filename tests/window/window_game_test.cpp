@@ -164,6 +164,60 @@ TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
     EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
 }
 
+TEST(WindowGame, TheAutoplayPlayerDrivesTheWindowsMouse) {
+    TempDir dir;
+    const fs::path store = dir.path() / "progress.db";
+    const fs::path shot = dir.path() / "autoplay.png";
+    Exec r = run({"run", "--window", "--size", "720x1280", "--store", store.string(), "--autoplay",
+                  "--frames", "150", "--dt", "0.0166667", "--screenshot", shot.string()},
+                 dir, kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // It bought an upgrade in the shop and started the run: the shop has gone, and the runner
+    // has steered to the fire-rate gate on the left.
+    Picture p = Picture::load(shot);
+    ASSERT_EQ(p.width, 720) << r.err;
+    EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
+    EXPECT_GT(p.count(60, 640, 300, 860, runnerOrange), 1500);
+    Exec stored = run({"run", "--headless", "--store", store.string(), "--frames", "0"}, dir, "");
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NE(stored.out.find("\"pressFireRateValue\": 1"), std::string::npos) << stored.out;
+}
+
+// The trophy pieces of the station's target and the fill of its meter.
+bool trophyGold(int r, int g, int b) {
+    return r > 235 && g >= 190 && g <= 218 && b >= 44 && b <= 75;  // the coin icon has b 38
+}
+
+// At the station the camera shows the target being filled and its meter in the middle third of
+// the screen, clear of the HUD above. Frames of a 20th of a second reach the station sooner; the
+// third level is the first with a station.
+TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
+    TempDir dir;
+    Exec level = run({"run", "--headless", "--store", (dir.path() / "progress.db").string(),
+                      "--level", "3", "--frames", "0"},
+                     dir, "");
+    ASSERT_EQ(level.exitCode, 0) << level.err;
+    writeFile(dir.path() / "hold.jsonl",
+              R"({"frame": 2, "click": "/UI/StartPanel", )"
+              R"("touches": [{"id": 0, "phase": "began", "x": 360, "y": 900}]})"
+              "\n");
+    fs::path shot = dir.path() / "station.png";
+    Exec r =
+        run({"run", "--window", "--uncapped", "--size", "360x640", "--store",
+             (dir.path() / "progress.db").string(), "--input", (dir.path() / "hold.jsonl").string(),
+             "--frames", "444", "--dt", "0.05", "--screenshot", shot.string()},
+            dir, kOffscreen);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = Picture::load(shot);
+    ASSERT_EQ(p.height, 640);
+    const int middle = p.count(0, 213, 360, 427, trophyGold);
+    const int elsewhere =
+        p.count(0, 0, 360, 213, trophyGold) + p.count(0, 427, 360, 640, trophyGold);
+    EXPECT_GT(middle, 1000);
+    EXPECT_LT(elsewhere, middle / 20);
+    EXPECT_EQ(p.count(0, 213, 60, 427, trophyGold) + p.count(300, 213, 360, 427, trophyGold), 0);
+}
+
 TEST(WindowGame, FlagErrorsAreOneLine) {
     TempDir dir;
     struct Case {

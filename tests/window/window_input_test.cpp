@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/input_script.h"
 #include "platform/camera.h"
+#include "platform/path.h"
 #include "support/test_world.h"
 
 namespace sawline {
@@ -261,6 +263,32 @@ TEST(WindowInput, AScriptedInputGoesOverTheLiveOne) {
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.touch(0).fingerId, 3);
     EXPECT_FLOAT_EQ(in.axisRaw("Mouse X"), 3.0f);  // 1 live + 2 scripted
+    world.rt().setInputSource(nullptr);
+}
+
+// The bundled level, started by a press in the scene's first frame after launch and after R
+// reloads it: the runner rides and steers either way.
+TEST(WindowInput, AStartPressInTheSceneFirstFrameStartsTheRun) {
+    std::ifstream file(test::repositoryContent() / "scenes" / "main.json");
+    TestWorld world(json::parse(file));
+    WindowInput input(nullptr);
+    input.setMapping(PointerMapping{});
+    world.rt().setInputSource(&input);
+    for (int run = 0; run < 2; ++run) {
+        input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 360, 500));  // on the start panel
+        world.frames(10);
+        for (int x = 366; x <= 480; x += 6) {
+            input.handle(mouseMotion(x, 500, 6, 0));
+            world.frames(1);
+        }
+        input.handle(mouseButton(SDL_MOUSEBUTTONUP, 480, 500));
+        world.frames(60);
+        EXPECT_FLOAT_EQ(world.get<RoadFollower>("/Carrier")->speed, 13.0f) << "run " << run;
+        EXPECT_GT(world.find("/Carrier/Runner")->transform().localPosition().x, 1.0f)
+            << "run " << run;
+        input.handle(key(SDLK_r));
+        world.frames(1);  // the reload happens at the frame's end
+    }
     world.rt().setInputSource(nullptr);
 }
 
