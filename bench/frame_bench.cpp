@@ -1,6 +1,6 @@
-// Heap allocations and time per frame over a whole scripted run of the bundled level
-// (level_full.jsonl: the start, continuous fire, gates, gifts and the triple shot, blocks, coin
-// flights, the station and the finish), headless and in the window.
+// Heap allocations and time per frame over a whole scripted run of the bundled game's third
+// level, the first with the medium-state station (level_full.jsonl: the start, continuous fire,
+// gates, blocks, coin flights, the station and the finish), headless and in the window.
 //
 // A steady frame is one after the first second that makes no new object (a pool that reaches a
 // new peak, a chest's burst, the win's score table make objects, and making an object
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "allocation_count.h"
+#include "app/headless.h"
 #include "app/input_script.h"
 #include "app/window_game.h"
 #include "app/window_input.h"
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kFirstSecond = 60;
 constexpr float kFrameTime = 1.0f / 60.0f;
+// The level, 0-based, played to its finish gate (frame 1880 or so) and a little past.
+constexpr int kLevel = 2;
+constexpr int kRunFrames = 2000;
 
 std::filesystem::path script() {
     return std::filesystem::path(SAWLINE_CONTENT_DIR) / "scripts" / "level_full.jsonl";
@@ -131,12 +135,10 @@ struct Level {
         config.contentRoot = SAWLINE_CONTENT_DIR;
         config.screenSize = screen;
         runtime = std::make_unique<Runtime>(registry, config);
+        selectLevel(runtime->store(), kLevel);
         runtime->loadScene("main");
     }
 };
-
-// The level to its finish gate (frame 2790 or so) and a little past.
-constexpr int kRunFrames = 2900;
 
 void BM_BundledLevelRunHeadless(benchmark::State& state) {
     Level level;

@@ -197,6 +197,8 @@ void Scene::registerComponent(Component& c) {
 
 void Scene::start() {
     started_ = true;
+    // Any object may be made a root in play (a knocked-off piece is).
+    roots_.reserve(objects_.size());
     for (Component* c : components_) {
         if (!c->object_->template_) c->onPrepare();
     }

@@ -45,6 +45,9 @@ struct SceneRenderers {
     std::vector<const ParticleSystem*> particles;
 
     void collect(const Scene& scene, KindMemo& kinds);
+    // Room for every renderer of `scene` at once, so that collecting does not allocate when
+    // more of them show than before.
+    void reserveFor(const Scene& scene, KindMemo& kinds);
 };
 
 }  // namespace sawline

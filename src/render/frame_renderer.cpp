@@ -428,6 +428,7 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
     if (r.atlas->full()) r.atlas->clearGlyphs();
     if (view.scene != r.preparedScene) {
         r.texts.prepare(*view.scene);
+        r.renderers.reserveFor(*view.scene, r.kinds);
         r.preparedScene = view.scene;
     }
     OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.kinds, r.screen, r.world);
