@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Sawline needs.
-# Safe to run again: packages already present are skipped.
+# Installs every Debian package that building, running and testing Sawline needs
+# (`scripts/setup.sh web` adds the browser build's). Safe to run again: packages already
+# present are skipped.
 #
 # The window game and its tests need no GPU: Mesa's software renderer (llvmpipe, in
 # libgl1-mesa-dri) draws through EGL (libegl-mesa0) under SDL's offscreen driver, or through GLX
@@ -22,6 +23,16 @@ packages=(
     help2man librsvg2-bin dpkg-dev desktop-file-utils appstream lintian man-db
     python3 python3-jsonschema
 )
+
+# `scripts/setup.sh web`: what the browser build adds (./scripts/web.sh): Debian's emscripten,
+# the source-package tools and tclsh that build its libraries from Debian's sources, fonttools
+# for the font subset, and chromium for the browser tests.
+if [ "${1:-}" = "web" ]; then
+    packages+=(emscripten dpkg-dev tcl fonttools python3 xz-utils chromium)
+elif [ $# -gt 0 ]; then
+    echo "setup: unknown group '$1' (the one group is 'web')" >&2
+    exit 1
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -118,15 +118,16 @@ int runCli(int argc, char** argv) {
     bool window = false;
     WindowOptions play;
     std::string size;
-    std::uint64_t screenshotFrame = 0;
+    std::vector<std::uint64_t> screenshotFrames;
     auto* headlessFlag =
         runCmd->add_flag("--headless", headless, "run without a window at a fixed frame time");
     runCmd->add_flag("--window", window, "open the window (fail when none can open)")
         ->excludes(headlessFlag);
     runCmd->add_option("--screenshot", play.screenshot, "window: write a frame to this PNG");
     runCmd
-        ->add_option("--screenshot-frame", screenshotFrame,
-                     "window: the frame to capture (default: the last of --frames, else 60)")
+        ->add_option("--screenshot-frame", screenshotFrames,
+                     "window: the frame to capture (default: the last of --frames, else 60); "
+                     "several frames write FILE-N.png each")
         ->check(CLI::Range(1ull, 100000000ull));
     runCmd->add_flag("--stats", play.stats, "window: print frame timings as JSON at the end");
     runCmd->add_option("--size", size, "window: size in points, WxH (default 720x1280)");
@@ -307,7 +308,7 @@ int runCli(int argc, char** argv) {
         play.input = run.input;
         if (given("--frames")) play.frames = run.frames;
         if (given("--dt")) play.fixedFrameTime = run.frameTime;
-        if (given("--screenshot-frame")) play.screenshotFrame = screenshotFrame;
+        play.screenshotFrames = screenshotFrames;
         play.seed = run.seed;
         play.logToStderr = run.logToStderr;
         play.logFile = run.logFile;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/input_script.h"
+#include "app/run_summary.h"
 #include "app/window_input.h"
 #include "flow/progress_keys.h"
 #include "flow/state_manager.h"
@@ -150,26 +151,7 @@ void HeadlessSession::writeTrace() {
 }
 
 json HeadlessSession::summary() const {
-    Runtime& runtime = *runtime_;
-    json summary;
-    summary["frames"] = frames_;
-    summary["scene"] = runtime.scene() ? runtime.scene()->name() : "";
-    summary["time"] = runtime.clock().timePrecise();
-    Scene* scene = runtime.scene();
-    StateManager* state = scene ? StateManager::Instance(*scene) : nullptr;
-    summary["gameState"] = state ? json(Codec<GameState>::dump(state->gameState)) : json(nullptr);
-    json reports = json::array();
-    for (const auto& r : runtime.analytics().reports())
-        reports.push_back(toJson(r));
-    summary["analytics"] = std::move(reports);
-    summary["store"] = storeSummary(runtime.store());
-    summary["logLines"] = runtime.log().count();
-    json objects = json::object();
-    for (const std::string& path : options_.dump) {
-        Object* o = scene ? findObject(*scene, path) : nullptr;
-        objects[path] = o ? objectView(*o) : json(nullptr);
-    }
-    summary["objects"] = std::move(objects);
+    json summary = runSummary(*runtime_, frames_, options_.dump);
     if (!error_.empty()) summary["error"] = error_;
     return summary;
 }

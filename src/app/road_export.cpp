@@ -1,11 +1,12 @@
 #include "app/road_export.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/float_chars.h"
 #include "platform/mesh.h"
 #include "platform/renderers.h"
 #include "platform/transform.h"
@@ -30,11 +31,8 @@ std::string groupName(int submesh) {
 }  // namespace
 
 json shortestNumber(float value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), value);
-    if (ec != std::errc()) return value;
-    *end = '\0';
-    return std::strtod(buf, nullptr);
+    if (!std::isfinite(value)) return value;
+    return shortestDouble(value);
 }
 
 bool writeObj(const std::filesystem::path& file, const Mesh& mesh, const Transform& transform,

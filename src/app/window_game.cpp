@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,28 @@
 #include "render/frame_renderer.h"
 #include "render/gl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/web_page.h"
+#endif
+
 namespace sawline {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// WebGL2 is OpenGL ES 3.0; the page's loop must never block.
+constexpr const char* kGlName = "WebGL2";
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kGlMinor = 0;
+constexpr int kPausedWaitMs = 0;
+#else
+constexpr const char* kGlName = "OpenGL 3.3";
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr int kGlMinor = 3;
+constexpr int kPausedWaitMs = 100;  // a paused game wakes for events only
+#endif
 
 using WallClock = std::chrono::steady_clock;
 
@@ -38,10 +58,12 @@ double msBetween(WallClock::time_point a, WallClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+#ifndef __EMSCRIPTEN__
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+#endif
 
 // SDL's video and events, shut down with everything SDL started when the game ends.
 struct SdlSession {
@@ -56,7 +78,7 @@ struct SdlSession {
     SdlSession& operator=(const SdlSession&) = delete;
 };
 
-// The window and its OpenGL 3.3 core context.
+// The window and its OpenGL 3.3 core context (in the browser: the page's canvas and WebGL2).
 struct GlWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -68,9 +90,9 @@ struct GlWindow {
 
     bool open(int width, int height, std::string& error) {
         for (int depth : {24, 16}) {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
             window = SDL_CreateWindow(
@@ -123,59 +145,98 @@ std::string debugText(double frameMs, const FrameTiming& last, const HapticsServ
     return line;
 }
 
-}  // namespace
+// Everything a window run holds, built by open() and stepped by turn(): the native loop calls
+// turn() and sleeps until the next frame is due; the browser calls it on each animation frame.
+class WindowGame {
+  public:
+    // Null with `result` saying why when the game cannot start.
+    static std::unique_ptr<WindowGame> open(const WindowOptions& o, WindowResult& result);
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
 
-bool displayAvailable() {
-    if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver && std::string(driver) == "offscreen";
-}
+    // One turn of the loop: waits out a pause, or steps, draws and presents one frame. False
+    // once the game is over (quit, the last of --frames, a failed script step).
+    bool turn();
+    // When the next turn is due (now when the loop is uncapped or paused).
+    WallClock::time_point nextTurnAt() const;
+    // Prints --stats and says how the run ended.
+    WindowResult finish();
 
-WindowResult runWindow(const WindowOptions& o) {
-    WindowResult result;
+    Runtime& runtime() { return *runtime_; }
+
+  private:
+    explicit WindowGame(const WindowOptions& o) : o_(o) {}
+    // With several frames to capture, frame N goes to the screenshot's name with "-N" added.
+    std::filesystem::path shotFile(std::uint64_t n) const;
+
+    WindowOptions o_;
+    WindowResult result_;
+    std::optional<InputScript> script_;
+    SdlSession sdl_;
+    GlWindow gl_;
+    std::unique_ptr<ControllerRumble> rumble_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    Registry registry_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::optional<AutoplayDriver> autoplay_;
+    std::unique_ptr<WindowInput> input_;
+    PointerMapping mapping_;
+    FramePacer pacer_;
+    FrameStatsLog stats_;
+    FrameTiming last_;
+    double smoothedMs_ = 1000.0 / 60.0;
+    std::uint64_t frame_ = 0;
+    std::vector<std::uint64_t> shotFrames_;
+    std::string debug_;
+    WallClock::time_point started_;
+    WallClock::time_point frameStart_;
+};
+
+std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, WindowResult& result) {
     auto fail = [&](int code, std::string message) {
         result.exitCode = code;
         result.error = std::move(message);
-        return result;
+        return nullptr;
     };
 
-    std::optional<InputScript> script;
+    std::unique_ptr<WindowGame> game(new WindowGame(o));
+    WindowGame& g = *game;
     if (!o.input.empty()) {
         try {
-            script = InputScript::fromFile(o.input);
+            g.script_ = InputScript::fromFile(o.input);
         } catch (const ScriptError& e) {
             return fail(1, e.what());
         }
     }
 
-    SdlSession sdl;
-    if (!sdl.ok) return fail(1, std::string("cannot open a window: ") + SDL_GetError());
+    if (!g.sdl_.ok) return fail(1, std::string("cannot open a window: ") + SDL_GetError());
     int width = o.width, height = o.height;
     if (!o.sizeGiven) fitToDisplay(width, height);
-    GlWindow gl;
     std::string why;
-    if (!gl.open(width, height, why))
-        return fail(1, "cannot open a window with OpenGL 3.3 (" + why + ")");
+    if (!g.gl_.open(width, height, why))
+        return fail(1, "cannot open a window with " + std::string(kGlName) + " (" + why + ")");
     SDL_GL_SetSwapInterval(o.uncapped ? 0 : 1);
 
-    ControllerRumble rumble;
+    g.rumble_ = std::make_unique<ControllerRumble>();
     std::string fontError;
     std::unique_ptr<GlyphAtlas> atlas = GlyphAtlas::load(o.font, fontError);
     if (!atlas) std::cerr << "sawline: " << fontError << "; text will not show\n";
-    std::unique_ptr<FrameRenderer> renderer = FrameRenderer::create(std::move(atlas), why);
-    if (!renderer) return fail(1, "cannot draw with this OpenGL: " + why);
+    g.renderer_ = FrameRenderer::create(std::move(atlas), why);
+    if (!g.renderer_) return fail(1, "cannot draw with this OpenGL: " + why);
 
-    Registry registry;
-    registerAllComponents(registry);
+    registerAllComponents(g.registry_);
     RuntimeConfig config;
     config.contentRoot = o.contentRoot;
     config.storeFile = o.store.empty() ? defaultStoreFile() : o.store;
     config.analyticsFile =
         o.analytics.empty() ? config.storeFile.parent_path() / "analytics.jsonl" : o.analytics;
     config.seed = o.seed;
-    PointerMapping mapping = PointerMapping::of(gl.window);
-    config.screenSize = mapping.viewport.size();
-    Runtime runtime(registry, config);
+    g.mapping_ = PointerMapping::of(g.gl_.window);
+    config.screenSize = g.mapping_.viewport.size();
+    g.runtime_ = std::make_unique<Runtime>(g.registry_, config);
+    Runtime& runtime = *g.runtime_;
     if (o.logToStderr) runtime.log().setEcho(true);
     if (!o.logFile.empty() && !runtime.log().attachFile(o.logFile))
         return fail(1, "cannot write the log file " + o.logFile.string());
@@ -193,108 +254,181 @@ WindowResult runWindow(const WindowOptions& o) {
     } catch (const LoadError& e) {
         return fail(1, e.what());
     }
-    runtime.haptics().setDevice([&rumble](HapticPreset p) { rumble.pulse(p); });
+#ifdef __EMSCRIPTEN__
+    runtime.haptics().setDevice(vibrate);
+#else
+    runtime.haptics().setDevice([rumble = g.rumble_.get()](HapticPreset p) { rumble->pulse(p); });
+#endif
 
-    AudioDevice audio(runtime.audio());
-    if (!audio.isOpen()) std::cerr << "sawline: " << audio.error() << "; playing silently\n";
+    g.audio_ = std::make_unique<AudioDevice>(runtime.audio());
+    if (!g.audio_->isOpen())
+        std::cerr << "sawline: " << g.audio_->error() << "; playing silently\n";
 
-    WindowInput input(gl.window, script ? &*script : nullptr);
-    input.setListener([&rumble](const SDL_Event& e) { rumble.handle(e); });
-    std::optional<AutoplayDriver> autoplay;
+    g.input_ = std::make_unique<WindowInput>(g.gl_.window, g.script_ ? &*g.script_ : nullptr);
+    g.input_->setListener([rumble = g.rumble_.get()](const SDL_Event& e) { rumble->handle(e); });
     if (o.autoplay) {
-        autoplay.emplace(*o.autoplay);
-        input.setDriver(&*autoplay);
+        g.autoplay_.emplace(*o.autoplay);
+        g.input_->setDriver(&*g.autoplay_);
     }
-    runtime.setInputSource(&input);
+    runtime.setInputSource(g.input_.get());
 
-    const std::uint64_t shotFrame =
-        o.screenshotFrame ? *o.screenshotFrame : (o.frames ? *o.frames : 60);
-    FramePacer pacer;
-    FrameStatsLog stats;
-    FrameTiming last;
-    double smoothedMs = 1000.0 / 60.0;
-    std::uint64_t frame = 0;
-    std::string debug;
-    auto started = WallClock::now();
-    auto frameStart = started;
+    g.shotFrames_ = o.screenshotFrames;
+    if (g.shotFrames_.empty()) g.shotFrames_.push_back(o.frames ? *o.frames : 60);
+    g.started_ = WallClock::now();
+    g.frameStart_ = g.started_;
+    return game;
+}
 
-    while (!input.quitRequested()) {
-        if (o.frames && frame >= *o.frames) break;
-        if (input.paused()) {
-            // Nothing steps while the game is away; the clock picks up where it stopped.
-            audio.setPaused(true);
-            input.pump(100);
-            if (!input.paused()) {
-                audio.setPaused(false);
-                pacer.restart(WallClock::now());
-            }
-            continue;
+std::filesystem::path WindowGame::shotFile(std::uint64_t n) const {
+    if (shotFrames_.size() == 1) return o_.screenshot;
+    std::filesystem::path file = o_.screenshot;
+    file.replace_filename(file.stem().string() + "-" + std::to_string(n) +
+                          file.extension().string());
+    return file;
+}
+
+WindowGame::~WindowGame() {
+    if (!runtime_) return;
+    runtime_->haptics().setDevice({});
+    runtime_->setInputSource(nullptr);
+}
+
+bool WindowGame::turn() {
+    WindowInput& input = *input_;
+    Runtime& runtime = *runtime_;
+    if (input.quitRequested()) return false;
+    if (o_.frames && frame_ >= *o_.frames) return false;
+    if (input.paused()) {
+        // Nothing steps while the game is away; the clock picks up where it stopped.
+        audio_->setPaused(true);
+        input.pump(kPausedWaitMs);
+        if (!input.paused()) {
+            audio_->setPaused(false);
+            pacer_.restart(WallClock::now());
         }
-
-        auto t0 = WallClock::now();
-        double frameMs = frame == 0 ? 0.0 : msBetween(frameStart, t0);
-        frameStart = t0;
-        int fps = o.uncapped ? 0 : runtime.clock().targetFrameRate();
-        if (fps <= 0) fps = displayRefreshRate(gl.window);
-        double dt = pacer.beginFrame(t0, fps);
-        if (o.fixedFrameTime) dt = *o.fixedFrameTime;
-        runtime.frame(static_cast<float>(dt));
-        ++frame;
-        auto t1 = WallClock::now();
-        if (script && !script->error().empty()) {
-            result.exitCode = 2;
-            result.error = script->error();
-            break;
-        }
-
-        mapping = input.mapping();
-        FrameView view;
-        view.scene = runtime.scene();
-        view.camera = runtime.cameras().mainCamera();
-        view.gameTime = runtime.clock().timePrecise();
-        view.drawableWidth = static_cast<int>(mapping.drawableSize.x);
-        view.drawableHeight = static_cast<int>(mapping.drawableSize.y);
-        view.viewport = mapping.viewport;
-        if (input.debugLine()) {
-            debug = debugText(smoothedMs, last, runtime.haptics(), rumble);
-            view.debugLine = debug;
-        }
-        FrameStats drawn = renderer->draw(view);
-        if (o.stats) glFinish();  // so the rasteriser's work counts as drawing, not presenting
-        auto t2 = WallClock::now();
-
-        if (!o.screenshot.empty() && frame == shotFrame) {
-            std::vector<std::uint8_t> pixels = readPixels(view.viewport);
-            if (!writePng(o.screenshot, view.viewport.width, view.viewport.height, pixels, why))
-                std::cerr << "sawline: " << why << "\n";
-        }
-        SDL_GL_SwapWindow(gl.window);
-        auto t3 = WallClock::now();
-
-        last = {msBetween(t0, t1), msBetween(t1, t2), msBetween(t2, t3),
-                frameMs,           drawn.drawCalls,   drawn.triangles};
-        if (frame > 1) {
-            stats.add(last);
-            smoothedMs += (frameMs - smoothedMs) * 0.1;
-        }
-        if (!o.uncapped) std::this_thread::sleep_until(pacer.nextFrameAt(WallClock::now()));
+        return true;
     }
-    double seconds = std::chrono::duration<double>(WallClock::now() - started).count();
 
-    if (o.stats) {
-        nlohmann::json s = stats.summary();
+    auto t0 = WallClock::now();
+    double frameMs = frame_ == 0 ? 0.0 : msBetween(frameStart_, t0);
+    frameStart_ = t0;
+    int fps = o_.uncapped ? 0 : runtime.clock().targetFrameRate();
+    if (fps <= 0) fps = displayRefreshRate(gl_.window);
+    double dt = pacer_.beginFrame(t0, fps);
+    if (o_.fixedFrameTime) dt = *o_.fixedFrameTime;
+    runtime.frame(static_cast<float>(dt));
+    ++frame_;
+    auto t1 = WallClock::now();
+    if (script_ && !script_->error().empty()) {
+        result_.exitCode = 2;
+        result_.error = script_->error();
+        return false;
+    }
+
+    mapping_ = input.mapping();
+    FrameView view;
+    view.scene = runtime.scene();
+    view.camera = runtime.cameras().mainCamera();
+    view.shake = runtime.cameras().shakeMatrix();
+    view.gameTime = runtime.clock().timePrecise();
+    view.drawableWidth = static_cast<int>(mapping_.drawableSize.x);
+    view.drawableHeight = static_cast<int>(mapping_.drawableSize.y);
+    view.viewport = mapping_.viewport;
+    if (input.debugLine()) {
+        debug_ = debugText(smoothedMs_, last_, runtime.haptics(), *rumble_);
+        view.debugLine = debug_;
+    }
+    FrameStats drawn = renderer_->draw(view);
+    if (o_.stats) glFinish();  // so the rasteriser's work counts as drawing, not presenting
+    auto t2 = WallClock::now();
+
+    if (!o_.screenshot.empty() &&
+        std::find(shotFrames_.begin(), shotFrames_.end(), frame_) != shotFrames_.end()) {
+        std::string why;
+        std::vector<std::uint8_t> pixels = readPixels(view.viewport);
+        if (!writePng(shotFile(frame_), view.viewport.width, view.viewport.height, pixels, why))
+            std::cerr << "sawline: " << why << "\n";
+    }
+    SDL_GL_SwapWindow(gl_.window);
+    auto t3 = WallClock::now();
+
+    last_ = {msBetween(t0, t1), msBetween(t1, t2), msBetween(t2, t3),
+             frameMs,           drawn.drawCalls,   drawn.triangles};
+    if (frame_ > 1) {
+        stats_.add(last_);
+        smoothedMs_ += (frameMs - smoothedMs_) * 0.1;
+    }
+    return true;
+}
+
+WallClock::time_point WindowGame::nextTurnAt() const {
+    auto now = WallClock::now();
+    if (o_.uncapped || input_->paused()) return now;
+    return pacer_.nextFrameAt(now);
+}
+
+WindowResult WindowGame::finish() {
+    double seconds = std::chrono::duration<double>(WallClock::now() - started_).count();
+    if (o_.stats) {
+        Runtime& runtime = *runtime_;
+        nlohmann::json s = stats_.summary();
         s["seconds"] = seconds;
         s["scene"] = runtime.scene() ? runtime.scene()->name() : "";
-        s["size"] = {mapping.viewport.width, mapping.viewport.height};
+        s["size"] = {mapping_.viewport.width, mapping_.viewport.height};
         s["renderer"] = glDescription();
-        s["audio"] = audio.isOpen() ? audio.driver() : "none";
-        s["controller"] = rumble.connected() ? rumble.name() : "none";
+        s["audio"] = audio_->isOpen() ? audio_->driver() : "none";
+        s["controller"] = rumble_->connected() ? rumble_->name() : "none";
         s["hapticPulses"] = runtime.haptics().playedCount();
-        std::cout << s.dump() << "\n";
+        std::cout << s.dump() << std::endl;
     }
-    runtime.haptics().setDevice({});
-    runtime.setInputSource(nullptr);
+    return result_;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's animation frame calls this. After the last turn the game stays as it ended
+// (the page still shows its last frame and can read its summary) until the page goes.
+void browserTurn(void* arg) {
+    auto* game = static_cast<WindowGame*>(arg);
+    // Animation frames come at the display's rate; on a 90 or 120 Hz screen the ones that come
+    // well before the game's next frame is due are let go, so it steps at the rate it asks for.
+    constexpr auto kEarly = std::chrono::milliseconds(4);
+    if (game->nextTurnAt() - WallClock::now() > kEarly) return;
+    if (game->turn()) return;
+    emscripten_cancel_main_loop();
+    WindowResult result = game->finish();
+    if (result.exitCode != 0) std::cerr << "sawline: " << result.error << "\n";
+    pageEnded(result.exitCode);
+}
+#endif
+
+}  // namespace
+
+bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return inPage();  // the canvas; not the command line under node
+#else
+    if (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "offscreen";
+#endif
+}
+
+WindowResult runWindow(const WindowOptions& o) {
+    WindowResult result;
+    std::unique_ptr<WindowGame> game = WindowGame::open(o, result);
+    if (!game) return result;
+#ifdef __EMSCRIPTEN__
+    // The page's loop: paced by the browser's animation frames, and stopped by the browser
+    // while the page is hidden. The game outlives this call.
+    pageStarted(game->runtime());
+    emscripten_set_main_loop_arg(browserTurn, game.release(), 0, 0);
     return result;
+#else
+    while (game->turn()) {
+        std::this_thread::sleep_until(game->nextTurnAt());
+    }
+    return game->finish();
+#endif
 }
 
 }  // namespace sawline

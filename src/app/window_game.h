@@ -3,11 +3,16 @@
 // drawing the scene and its HUD, with sound and controller rumble. Frames use real frame times
 // (at most kLongestFrame) and are paced at the frame rate the game asks for; while the window
 // is minimised or has lost focus no frame is stepped.
+//
+// In the browser build the window is the page's canvas with WebGL2, the browser's animation
+// frames pace the loop (runWindow returns at once and the game runs on), and haptic pulses go
+// to the Vibration API.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 
@@ -30,9 +35,11 @@ struct WindowOptions {
     int height = 1280;
     bool sizeGiven = false;  // otherwise the window shrinks to fit a smaller display
     std::filesystem::path screenshot;
-    std::optional<std::uint64_t> screenshotFrame;  // none: the last frame of --frames, else 60
-    bool stats = false;                            // print frame timings as JSON at the end
-    bool uncapped = false;                         // no vsync, no frame limiter (benchmarks)
+    // The frames to capture; none: the last frame of --frames, else 60. With more than one,
+    // frame N goes to the screenshot's name with "-N" before its extension.
+    std::vector<std::uint64_t> screenshotFrames;
+    bool stats = false;     // print frame timings as JSON at the end
+    bool uncapped = false;  // no vsync, no frame limiter (benchmarks)
     std::filesystem::path font = kDefaultFont;
     bool logToStderr = false;
     std::filesystem::path logFile;

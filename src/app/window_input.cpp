@@ -172,7 +172,9 @@ void WindowInput::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+#ifndef __EMSCRIPTEN__
+            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // (a page is never quit)
+#endif
             if (e.key.keysym.sym == SDLK_r) restart_ = true;
             if (e.key.keysym.sym == SDLK_F3) debugLine_ = !debugLine_;
             break;

@@ -19,6 +19,7 @@ void registerBreakables(Registry& r);
 void registerStation(Registry& r);
 void registerSaw(Registry& r);
 void registerStack(Registry& r);
+void registerPresentation(Registry& r);
 
 void registerAllComponents(Registry& registry) {
     registerPlatformComponents(registry);
@@ -36,6 +37,7 @@ void registerAllComponents(Registry& registry) {
     registerStation(registry);
     registerSaw(registry);
     registerStack(registry);
+    registerPresentation(registry);
 }
 
 }  // namespace sawline

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/float_chars.h"
 #include "platform/log.h"
 
 namespace sawline {
@@ -19,11 +19,7 @@ namespace {
 // the double nearest to it.
 nlohmann::json floatJson(float v) {
     if (!std::isfinite(v)) return nullptr;
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof(text), v);
-    double d = v;
-    std::from_chars(text, written.ptr, d);
-    return d;
+    return shortestDouble(v);
 }
 
 nlohmann::json valueJson(const AnalyticsValue& value) {

@@ -481,7 +481,7 @@ Animator::Flow Animator::applyTracks(const AnimationClip& clip, double time) {
 // ---------------------------------------------------------------------------------------------
 // AnimationSystem
 
-AnimationSystem::AnimationSystem(Runtime& runtime) : runtime_(runtime) {
+AnimationSystem::AnimationSystem() {
     // Room for a level's state machines, so that switching one on in play does not allocate.
     entries_.reserve(256);
     pending_.reserve(32);

@@ -134,7 +134,7 @@ class Animator : public Component {
 
 class AnimationSystem {
   public:
-    explicit AnimationSystem(Runtime& runtime);
+    AnimationSystem();
     ~AnimationSystem();
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
@@ -158,7 +158,6 @@ class AnimationSystem {
     };
     void insertSorted(Entry entry);
 
-    Runtime& runtime_;
     std::vector<Entry> entries_;  // sorted by sequence
     std::vector<Entry> pending_;  // enabled during an update
     std::uint64_t nextSequence_ = 0;

@@ -19,7 +19,7 @@ class AssetCache {
     AssetCache(const AssetCache&) = delete;
     AssetCache& operator=(const AssetCache&) = delete;
 
-    // The primitive mesh of that name ("cube", "plane", "sphere", "cylinder", "capsule"), or null.
+    // The mesh of a primitive or shape name (Mesh::primitive), or null.
     std::shared_ptr<Mesh> primitive(const std::string& name);
 
     // A parsed JSON asset file, cached by path until the runtime ends.

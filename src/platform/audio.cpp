@@ -144,7 +144,16 @@ void AudioSystem::play(AudioSource& s) {
     record(s, !paused() && !s.mute && s.volume > 0.0f);
     std::lock_guard lock(mutex_);
     Voice* v = find(s);
-    if (!v) v = &voices_.emplace_back();
+    if (!v) {
+        Voice* oldest = nullptr;
+        int same = 0;
+        for (Voice& other : voices_) {
+            if (other.clip != clip || other.finished) continue;
+            ++same;
+            if (!oldest || other.position > oldest->position) oldest = &other;
+        }
+        v = same >= kVoicesPerClip ? oldest : &voices_.emplace_back();
+    }
     *v = Voice{&s, clip};
     sync(*v, s);
 }

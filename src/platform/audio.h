@@ -54,6 +54,9 @@ struct PlayRecord {
 class AudioSystem {
   public:
     static constexpr std::size_t kRecordLimit = 256;
+    // Voices of one clip heard at once: a further play of that clip takes over the voice that
+    // has played longest, so rapid fire or a burst of hits never piles up into noise.
+    static constexpr int kVoicesPerClip = 4;
 
     explicit AudioSystem(Runtime& runtime);
     ~AudioSystem();

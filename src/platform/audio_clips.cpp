@@ -10,7 +10,8 @@ namespace sawline {
 namespace {
 
 constexpr std::string_view kNames[] = {"sawHit",   "gateBreak", "coin",  "chest", "collect",
-                                       "purchase", "win",       "click", "fail"};
+                                       "purchase", "win",       "click", "fail",  "whoosh",
+                                       "deny",     "start",     "thud"};
 
 constexpr float kRate = static_cast<float>(kClipSampleRate);
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -246,6 +247,42 @@ std::vector<float> fail(const SineTable& sine) {
     return s.finish();
 }
 
+// A saw leaving the gun: a soft band of noise sweeping down, quiet so that steady fire stays
+// in the background.
+std::vector<float> whoosh(const SineTable& sine) {
+    Synth s(sine, 0.16f);
+    s.noise(0.0f, 0.16f, 0.7f, 0.03f, 0.05f, 2200.0f, false, 61);
+    s.noise(0.0f, 0.1f, 0.25f, 0.02f, 0.03f, 5000.0f, true, 62);
+    s.tone(0.0f, 0.12f, 420.0f, 260.0f, 0.12f, 0.02f, 0.05f);
+    return s.finish(0.45f);
+}
+
+// A dull double buzz for a button that cannot be pressed.
+std::vector<float> deny(const SineTable& sine) {
+    Synth s(sine, 0.26f);
+    s.tone(0.0f, 0.1f, 160.0f, 150.0f, 0.5f, 0.003f, 0.08f, Wave::softSquare);
+    s.tone(0.13f, 0.12f, 140.0f, 125.0f, 0.5f, 0.003f, 0.08f, Wave::softSquare);
+    return s.finish(0.6f);
+}
+
+// The run begins: a quick rising sweep under two bright notes.
+std::vector<float> start(const SineTable& sine) {
+    Synth s(sine, 0.45f);
+    s.tone(0.0f, 0.25f, 300.0f, 900.0f, 0.4f, 0.005f, 0.12f);
+    s.note(0.08f, 0.2f, 783.99f, 0.45f, 0.1f, Wave::triangle);
+    s.note(0.18f, 0.27f, 1174.66f, 0.5f, 0.12f, Wave::triangle);
+    return s.finish();
+}
+
+// A cube striking the station's target: a low knock with a little rattle.
+std::vector<float> thud(const SineTable& sine) {
+    Synth s(sine, 0.2f);
+    s.tone(0.0f, 0.18f, 210.0f, 90.0f, 0.8f, 0.001f, 0.05f);
+    s.noise(0.0f, 0.08f, 0.5f, 0.0005f, 0.015f, 1200.0f, false, 71);
+    s.tone(0.0f, 0.08f, 1250.0f, 1100.0f, 0.15f, 0.001f, 0.012f);
+    return s.finish(0.75f);
+}
+
 }  // namespace
 
 std::span<const std::string_view> clipNames() {
@@ -267,7 +304,8 @@ std::string knownClipList() {
 
 std::vector<AudioClip> synthesizeClips() {
     std::vector<float> (*const builders[])(const SineTable&) = {
-        sawHit, gateBreak, coin, chest, collect, purchase, win, click, fail};
+        sawHit, gateBreak, coin,   chest, collect, purchase, win,
+        click,  fail,      whoosh, deny,  start,   thud};
     static_assert(std::size(builders) == std::size(kNames));
     const SineTable sine;
     std::vector<AudioClip> clips;

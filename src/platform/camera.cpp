@@ -30,15 +30,19 @@ float Camera::aspect() const {
     return s.x / s.y;
 }
 
-float Camera::verticalFov() const {
-    return std::clamp(fieldOfView, 0.01f, 179.0f);
+float Camera::verticalFov(float aspectRatio) const {
+    float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    if (!(aspectRatio > 0.0f) || aspectRatio >= kWidestPortrait) return fov;
+    // A screen narrower than 9:16 sees as wide as 9:16 would, and more above and below.
+    float half = std::tan(0.5f * degToRad(fov)) * kWidestPortrait / aspectRatio;
+    return std::min(2.0f * radToDeg(std::atan(half)), 179.0f);
 }
 float Camera::nearPlane() const {
     return std::max(nearClip, 1e-4f);
 }
 
 float Camera::focalPixels() const {
-    return 0.5f * screenSize().y / std::tan(0.5f * degToRad(verticalFov()));
+    return 0.5f * screenSize().y / std::tan(0.5f * degToRad(verticalFov(aspect())));
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
@@ -80,7 +84,7 @@ Mat4 Camera::projectionMatrix(float aspectRatio) const {
     float n = nearPlane();
     float f = std::max(farClip, n * 1.001f);
     float a = aspectRatio > 0.0f ? aspectRatio : 1.0f;
-    return glm::perspectiveLH_NO(degToRad(verticalFov()), a, n, f);
+    return glm::perspectiveLH_NO(degToRad(verticalFov(a)), a, n, f);
 }
 
 // VirtualCamera.
@@ -138,6 +142,7 @@ void CameraSystem::clear() {
     driven_ = nullptr;
     liveActivation_ = 0;
     blending_ = false;
+    trauma_ = 0.0f;
 }
 
 Camera* CameraSystem::mainCamera() const {
@@ -173,7 +178,30 @@ float CameraSystem::blendProgress() const {
     return std::clamp(static_cast<float>(elapsed_ / duration_), 0.0f, 1.0f);
 }
 
+void CameraSystem::shake(float trauma) {
+    if (!(trauma > 0.0f)) return;
+    trauma_ = std::min(1.0f, trauma_ + trauma);
+}
+
+Mat4 CameraSystem::shakeMatrix() const {
+    if (trauma_ <= 0.0f) return Mat4(1.0f);
+    // Three sums of sines at unrelated rates: a wobble that never repeats visibly.
+    auto wobble = [t = static_cast<float>(shakeTime_)](float a, float b) {
+        return 0.6f * std::sin(t * a) + 0.4f * std::sin(t * b + 1.7f);
+    };
+    float k = trauma_ * trauma_;
+    Vec3 offset{kShakeOffset * k * wobble(47.0f, 73.0f), kShakeOffset * k * wobble(59.0f, 89.0f),
+                0.0f};
+    float roll = degToRad(kShakeRoll * k * wobble(37.0f, 61.0f));
+    return glm::rotate(Mat4(1.0f), roll, kForward) * glm::translate(Mat4(1.0f), -offset);
+}
+
 void CameraSystem::update() {
+    if (trauma_ > 0.0f) {
+        float dt = runtime_.clock().unscaledDeltaTime();
+        trauma_ = std::max(0.0f, trauma_ - dt / kShakeDecay);
+        shakeTime_ += static_cast<double>(dt);
+    }
     for (const Shot& s : shots_) {
         VirtualCamera& vc = *s.camera;
         if (vc.follow || vc.lookAt) {

@@ -42,7 +42,10 @@ struct CameraRay {
 // ignored). Out-of-range lens values set in code are kept inside the usable range when used.
 class Camera : public Component {
   public:
-    float fieldOfView = 60.0f;  // vertical, degrees
+    static constexpr float kWidestPortrait = 9.0f / 16.0f;
+    // Vertical, degrees, for screens of 9:16 and wider; a narrower (taller) screen keeps the
+    // width of view a 9:16 screen has, so a tall phone sees the whole road.
+    float fieldOfView = 60.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -70,7 +73,7 @@ class Camera : public Component {
     Mat4 projectionMatrix() const { return projectionMatrix(aspect()); }
 
   private:
-    float verticalFov() const;
+    float verticalFov(float aspectRatio) const;
     float nearPlane() const;
     // Pixels per unit of (offset / depth): half the screen height over tan(fov / 2).
     float focalPixels() const;
@@ -124,6 +127,18 @@ class CameraSystem {
     // Enabled cameras in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
+    // A shake of the picture, for hits: `trauma` (0..1) adds up to at most 1 and wears off over
+    // kShakeDecay seconds of real time; the shake is trauma squared times the largest offset.
+    // Only the view drawn moves (shakeMatrix): no transform changes, so game code and the
+    // screen mapping of the main camera never see it.
+    static constexpr float kShakeDecay = 0.45f;
+    static constexpr float kShakeOffset = 0.22f;  // world units, sideways and up
+    static constexpr float kShakeRoll = 1.2f;     // degrees
+    void shake(float trauma);
+    float trauma() const { return trauma_; }
+    // Camera space to shaken camera space, for the view of this frame (identity at rest).
+    Mat4 shakeMatrix() const;
+
   private:
     friend class Camera;
     friend class VirtualCamera;
@@ -150,6 +165,8 @@ class CameraSystem {
     double elapsed_ = 0.0;
     float duration_ = 0.0f;
     CameraPose from_;
+    float trauma_ = 0.0f;
+    double shakeTime_ = 0.0;  // real seconds the shake has run, for its wobble
 };
 
 }  // namespace sawline

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"name", "color", "emission", "unlit", "texture"};
+constexpr std::string_view kKeys[] = {"name", "color", "emission", "unlit", "metallic", "texture"};
 
 // Reports errors inside a material file at the file's own JSON location, prefixed by the
 // location of the reference that named the file.
@@ -87,7 +87,7 @@ void loadObject(Material& out, const json& v, LoadContext& ctx) {
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
             ctx.push(key);
             ctx.fail("unknown key \"" + key +
-                     "\" in a material (known: name, color, emission, unlit, texture)");
+                     "\" in a material (known: name, color, emission, unlit, metallic, texture)");
         }
     }
     loadMember(out.name, v, "name", ctx);
@@ -100,6 +100,11 @@ void loadObject(Material& out, const json& v, LoadContext& ctx) {
     loadColorChannels(&out.emission.x, 3, std::numeric_limits<float>::max(), ctx);
     ctx.pop();
     loadMember(out.unlit, v, "unlit", ctx);
+    loadMember(out.metallic, v, "metallic", ctx);
+    if (!(out.metallic >= 0.0f && out.metallic <= 1.0f)) {
+        ctx.push("metallic");
+        ctx.fail("must be between 0 and 1");
+    }
     if (auto it = v.find("texture"); it != v.end() && !it->is_null()) {
         ctx.push("texture");
         std::string texture;
@@ -145,6 +150,7 @@ json Codec<Material>::dump(const Material& v) {
     j["color"] = Codec<Vec4>::dump(v.color);
     j["emission"] = Codec<Vec3>::dump(v.emission);
     j["unlit"] = v.unlit;
+    if (v.metallic != 0.0f) j["metallic"] = v.metallic;
     j["texture"] = v.texture ? json(*v.texture) : json(nullptr);
     return j;
 }
@@ -168,6 +174,12 @@ ordered_json materialSchema() {
         {"color", channels(4, {{"minimum", 0}, {"maximum", 1}}, Codec<Vec4>::dump(m.color))},
         {"emission", channels(3, {{"minimum", 0}}, Codec<Vec3>::dump(m.emission))},
         {"unlit", {{"type", "boolean"}, {"default", m.unlit}}},
+        {"metallic",
+         {{"type", "number"},
+          {"minimum", 0},
+          {"maximum", 1},
+          {"default", m.metallic},
+          {"description", "0 plain, up to 1 polished metal"}}},
         {"texture",
          {{"type", {"string", "null"}},
           {"minLength", 1},

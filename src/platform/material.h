@@ -4,7 +4,8 @@
 //
 // Scene data gives a material inline or as a file under the content root holding the same
 // object:
-//   {"color": [1, 0, 0], "emission": [0.2, 0, 0], "unlit": false, "texture": "stripes"}
+//   {"color": [1, 0, 0], "emission": [0.2, 0, 0], "unlit": false, "metallic": 0.8,
+//    "texture": "stripes"}
 //   "materials/red.json"
 // A file material without a "name" is named after its file ("red").
 
@@ -22,6 +23,9 @@ struct Material {
     Vec3 emission{0.0f};                 // RGB added on top of the lit colour
     bool unlit = false;
     std::optional<std::string> texture;
+    // 0 plain, up to 1 polished metal: a darker body with a brighter highlight and the sky
+    // mirrored at grazing angles.
+    float metallic = 0.0f;
 
     friend bool operator==(const Material&, const Material&) = default;
 };

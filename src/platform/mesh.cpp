@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/mesh_shapes.h"
+
 namespace sawline {
 
 void Mesh::clear() {
@@ -197,7 +199,8 @@ std::shared_ptr<Mesh> Mesh::capsule(int segments, int rings) {
 }
 
 std::span<const std::string_view> Mesh::primitiveNames() {
-    static constexpr std::string_view names[] = {"cube", "plane", "sphere", "cylinder", "capsule"};
+    static constexpr std::string_view names[] = {"cube",    "plane", "sphere", "cylinder",
+                                                 "capsule", "limb",  "torso",  "gem"};
     return names;
 }
 
@@ -207,7 +210,7 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     if (name == "sphere") return sphere();
     if (name == "cylinder") return cylinder();
     if (name == "capsule") return capsule();
-    return nullptr;
+    return shapeMesh(name);
 }
 
 }  // namespace sawline

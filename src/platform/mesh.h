@@ -65,7 +65,8 @@ class Mesh {
     static std::shared_ptr<Mesh> sphere(int segments = 16, int rings = 12);
     static std::shared_ptr<Mesh> cylinder(int segments = 16);
     static std::shared_ptr<Mesh> capsule(int segments = 16, int rings = 8);
-    // A primitive by name (one of primitiveNames()), or null.
+    // A primitive by name (one of primitiveNames(): the generated primitives and the game's
+    // fixed shapes), a toothed saw blade "saw_blade_N" (mesh_shapes.h), or null.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
     static std::span<const std::string_view> primitiveNames();
 

@@ -1,6 +1,7 @@
 #include "platform/mesh_codec.h"
 
 #include "platform/assets.h"
+#include "platform/mesh_shapes.h"
 
 namespace sawline {
 
@@ -9,7 +10,8 @@ std::string primitiveList() {
     std::string list;
     for (std::string_view name : Mesh::primitiveNames())
         list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-    return list;
+    return list + " or \"saw_blade_N\" (N teeth, " + std::to_string(kMinSawTeeth) + " to " +
+           std::to_string(kMaxSawTeeth) + ")";
 }
 }  // namespace
 
@@ -31,7 +33,9 @@ nlohmann::ordered_json Codec<std::shared_ptr<Mesh>>::schema(SchemaBuilder&) {
     for (std::string_view name : Mesh::primitiveNames())
         names.push_back(name);
     names.push_back(nullptr);
-    return {{"enum", names}};
+    return {
+        {"anyOf",
+         {{{"enum", names}}, {{"type", "string"}, {"pattern", std::string(kSawBladePattern)}}}}};
 }
 
 nlohmann::json Codec<std::shared_ptr<Mesh>>::dump(const std::shared_ptr<Mesh>& v) {

@@ -1,10 +1,11 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+
+#include "platform/float_chars.h"
 
 namespace sawline {
 
@@ -62,8 +63,8 @@ std::size_t formatNumber(float v, char* out, std::size_t cap) {
     if (mag >= 1e15f || mag < 1e-4f) {
         // Exponent form: mantissa digits, then E, sign and at least two exponent digits.
         char buf[48];
-        auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::scientific);
-        std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+        char* end = floatChars(buf, buf + sizeof(buf), v, std::chars_format::scientific);
+        std::string_view s(buf, static_cast<std::size_t>(end - buf));
         std::size_t e = s.find('e');
         std::string text(s.substr(0, e));
         text += 'E';
@@ -79,8 +80,8 @@ std::size_t formatNumber(float v, char* out, std::size_t cap) {
         return put(out, cap, text);
     }
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed);
-    return put(out, cap, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    char* end = floatChars(buf, buf + sizeof(buf), v, std::chars_format::fixed);
+    return put(out, cap, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
 std::string numberText(float v) {
@@ -96,11 +97,10 @@ std::size_t formatFixed(float v, int decimals, char* out, std::size_t cap) {
     // The exact decimal expansion of a float fits in 60 fractional digits for the magnitudes
     // labels show; rounding is then done on the digits themselves.
     char buf[128];
-    auto res =
-        std::to_chars(buf, buf + sizeof(buf), static_cast<double>(v), std::chars_format::fixed, 60);
-    if (res.ec != std::errc()) return formatNumber(v, out, cap);
-    return roundDecimal(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), decimals,
-                        out, cap);
+    char* end = fixedChars(buf, buf + sizeof(buf), static_cast<double>(v), 60);
+    if (!end) return formatNumber(v, out, cap);
+    return roundDecimal(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimals, out,
+                        cap);
 }
 
 std::string fixedText(float v, int decimals) {

@@ -3,12 +3,12 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bit_cast.h"
 #include "platform/colliders.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -45,7 +45,7 @@ bool finite(Quat q) {
 // Edits are noticed by comparing bits, so a NaN written by mistake reads as one edit, not as a
 // new one every step.
 bool same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return bit_cast<std::uint32_t>(a) == bit_cast<std::uint32_t>(b);
 }
 bool same(Vec3 a, Vec3 b) {
     return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);

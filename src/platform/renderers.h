@@ -36,4 +36,30 @@ class MeshRenderer : public Renderer {
     const Material& materialFor(int submesh) const;
 };
 
+// A soft round shadow on the ground under the object, so depth reads at a glance: a dark disc
+// `size` across, lying flat. Where the ground is:
+//  - with `followsObject`, `offset` below the object, at full strength (things that ride the
+//    ground: the runner, pick-ups, saws in flight at a steady height over the road);
+//  - otherwise the flat ground at world height `groundHeight`, the disc narrowing and fading
+//    as the object rises and gone `fadeHeight` above it (things that fly and fall: cubes).
+// No ray is cast: the game's roads are where the scene says they are.
+class BlobShadow : public Renderer {
+  public:
+    float size = 1.0f;     // world units across
+    float opacity = 0.4f;  // 0..1 at the ground
+    bool followsObject = false;
+    float offset = 0.0f;
+    float groundHeight = 0.0f;
+    float fadeHeight = 6.0f;
+
+    // The disc's centre, diameter and opacity for an object at `position`; opacity 0 when out
+    // of reach.
+    struct Spot {
+        Vec3 center{0.0f};
+        float size = 0.0f;
+        float opacity = 0.0f;
+    };
+    Spot spotAt(Vec3 position) const;
+};
+
 }  // namespace sawline

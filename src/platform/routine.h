@@ -13,9 +13,10 @@
 // owning component's object is deactivated or destroyed. Coroutine frames come from a
 // recycling pool owned by the runtime, so a steady stream of short routines does not allocate.
 
-#include <coroutine>
 #include <cstddef>
 #include <utility>
+
+#include "platform/coroutine.h"
 
 namespace sawline {
 
@@ -28,10 +29,10 @@ class Routine {
         float wait = 0.0f;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 
@@ -47,7 +48,7 @@ class Routine {
         static void* allocate(std::size_t n, FramePool* pool);
         static FramePool* poolOf(const Component& c);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}

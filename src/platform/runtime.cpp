@@ -24,7 +24,7 @@ Runtime::Runtime(const Registry& registry, RuntimeConfig config)
         config_.analyticsFile, log_, [this] { return clock_.unscaledTimePrecise(); });
     physics_ = std::make_unique<PhysicsWorld>(*this);
     tweens_ = std::make_unique<TweenSystem>(*this);
-    animation_ = std::make_unique<AnimationSystem>(*this);
+    animation_ = std::make_unique<AnimationSystem>();
     cameras_ = std::make_unique<CameraSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     haptics_ = std::make_unique<HapticsService>(*this);

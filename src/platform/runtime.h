@@ -106,7 +106,7 @@ class Runtime {
     Clock clock_;
     Random random_;
     Input input_;
-    Scheduler scheduler_{log_};
+    Scheduler scheduler_;
     AssetCache assets_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<ProgressAnalytics> analytics_;

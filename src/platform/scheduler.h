@@ -14,11 +14,10 @@
 namespace sawline {
 
 class Component;
-class Log;
 
 class Scheduler {
   public:
-    explicit Scheduler(Log& log);
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -69,7 +68,6 @@ class Scheduler {
 
     void resume(std::size_t index, double gameTime, std::uint64_t frame);
 
-    Log& log_;
     FramePool pool_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

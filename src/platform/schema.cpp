@@ -1,6 +1,5 @@
 #include "platform/schema.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "platform/animator_controller.h"
 #include "platform/codec.h"
 #include "platform/component.h"
+#include "platform/float_chars.h"
 #include "platform/material.h"
 #include "platform/physics_settings_block.h"
 #include "platform/registry.h"
@@ -44,9 +44,7 @@ void shortestFloats(ordered_json& j) {
         double d = j.get<double>();
         float f = static_cast<float>(d);
         if (static_cast<double>(f) != d || !std::isfinite(f)) return;
-        char text[32];
-        auto end = std::to_chars(text, text + sizeof text, f).ptr;
-        j = std::strtod(std::string(text, end).c_str(), nullptr);
+        j = shortestDouble(f);
     } else if (j.is_structured()) {
         for (ordered_json& e : j)
             shortestFloats(e);

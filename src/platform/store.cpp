@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
 #include <system_error>
 
+#include "platform/bit_cast.h"
 #include "platform/log.h"
 
 namespace sawline {
@@ -328,7 +328,7 @@ std::optional<Failure> KeyValueStore::Database::load(
             value.intValue = static_cast<int>(stored);
         } else if (kind == kFloatKind && stored >= 0 && stored <= UINT32_MAX) {
             value.isInt = false;
-            value.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(stored));
+            value.floatValue = bit_cast<float>(static_cast<std::uint32_t>(stored));
         } else {
             return invalid("entry '" + shownKey(key) + "' has kind " + std::to_string(kind) +
                            " and value " + std::to_string(stored));
@@ -432,9 +432,8 @@ void KeyValueStore::set(std::string_view key, const Value& value) {
     if (!db_) return;
 
     sqlite3_stmt* st = db_->upsert.get();
-    std::int64_t stored = value.isInt
-                              ? std::int64_t{value.intValue}
-                              : std::int64_t{std::bit_cast<std::uint32_t>(value.floatValue)};
+    std::int64_t stored = value.isInt ? std::int64_t{value.intValue}
+                                      : std::int64_t{bit_cast<std::uint32_t>(value.floatValue)};
     // A default string_view has no data pointer, which SQLite would bind as NULL.
     const char* text = key.data() ? key.data() : "";
     int rc = sqlite3_bind_text(st, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);

@@ -55,11 +55,15 @@ void registerUiComponents(Registry& r) {
     r.add<RectTransform>("RectTransform")
         .field("size", &RectTransform::size, {.min = 0})
         .field("pivot", &RectTransform::pivot);
+    r.add<UiAnchor>("UiAnchor")
+        .field("anchor", &UiAnchor::anchor, {.min = 0, .max = 1})
+        .field("stretch", &UiAnchor::stretch);
     r.add<Text>("Text")
         .field("text", &Text::text_)
         .field("fontSize", &Text::fontSize_, {.min = 1})
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold);
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("fillAmount", &Image::fillAmount_, {.min = 0, .max = 1})

@@ -8,9 +8,31 @@
 namespace sawline {
 
 float Canvas::scaleFactor() const {
-    float reference = referenceResolution.y;
-    if (!(reference > 0.0f)) return 1.0f;  // rejected at load; guards later writes
-    return input().screenSize().y / reference;
+    const Vec2 reference = referenceResolution;
+    if (!(reference.x > 0.0f && reference.y > 0.0f)) return 1.0f;  // rejected at load
+    const Vec2 screen = input().screenSize();
+    return std::min(screen.y / reference.y, screen.x / reference.x);
+}
+
+void UiAnchor::place() {
+    const Object* parent = object().parent();
+    if (!parent) return;
+    Vec2 size{0.0f};
+    Vec2 pivot{0.5f};
+    if (const auto* rect = parent->get<RectTransform>()) {
+        size = rect->size;
+        pivot = rect->pivot;
+    } else if (const auto* canvas = parent->get<Canvas>()) {
+        size = canvas->size();
+    }
+    if (stretch) {
+        if (auto* own = object().get<RectTransform>(); own && own->size != size) own->size = size;
+    }
+    Vec2 offset = (anchor - pivot) * size;
+    if (offset == applied_) return;
+    Transform& t = transform();
+    t.setLocalPosition(t.localPosition() + Vec3(offset - applied_, 0.0f));
+    applied_ = offset;
 }
 
 Vec2 Canvas::size() const {

@@ -3,9 +3,12 @@
 //
 // World units below a canvas are screen pixels, origin at the bottom-left, y up. Elements are
 // authored in reference pixels relative to the canvas centre; the canvas fits itself to the
-// actual screen by standing at the screen centre with a uniform scale of screen height /
-// reference height. An element's world position is therefore its screen pixel position, and
-// game code places an element at a screen point by setting its world position.
+// actual screen by standing at the screen centre with the largest uniform scale that keeps the
+// whole reference rectangle on screen (screen height / reference height, or the width ratio
+// on a screen narrower than the reference, a tall phone). An element's world position is
+// therefore its screen pixel position, and game code places an element at a screen point by
+// setting its world position. A UiAnchor keeps an element at an edge or corner of the screen
+// on any shape of screen.
 
 #include <array>
 
@@ -27,7 +30,7 @@ class Canvas : public Component {
 
     // Places the canvas at the screen centre with the scale for the current screen size.
     void fit();
-    // Screen pixels per reference pixel (screen height / reference height).
+    // Screen pixels per reference pixel.
     float scaleFactor() const;
     // The screen in reference pixels: the canvas's own rectangle, centred on it.
     Vec2 size() const;
@@ -40,6 +43,26 @@ class RectTransform : public Component {
     // The point of the rectangle that sits at the object's position: (0, 0) bottom-left,
     // (1, 1) top-right.
     Vec2 pivot{0.5f, 0.5f};
+};
+
+// Holds an element at a point of its parent's rectangle (the screen, for a canvas's children)
+// other than the centre its position counts from: its local position is the scene's, measured
+// from `anchor` ((0, 0) the bottom-left corner, (1, 1) the top-right, (0.5, 1) the top edge's
+// middle). Applied when enabled and every frame, so it follows the screen's shape; moves made
+// meanwhile (tweens, game code) are kept, as only the change of the anchor's offset is added.
+// With `stretch` the element's own rectangle takes the parent's size as well (full-screen
+// panels and their backdrops).
+class UiAnchor : public Component {
+  public:
+    Vec2 anchor{0.5f, 0.5f};
+    bool stretch = false;
+
+    void onEnabled() override { place(); }
+    void onFrame() override { place(); }
+    void place();
+
+  private:
+    Vec2 applied_{0.0f};  // the offset added to the local position so far
 };
 
 // An axis-aligned rectangle in screen pixels.

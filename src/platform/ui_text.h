@@ -47,6 +47,8 @@ class Text : public Component {
   public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     TextAlignment alignment = TextAlignment::middleCenter;
+    // Heavier strokes and a stronger outline, for values read from afar.
+    bool bold = false;
 
     const std::string& text() const { return text_; }
     void setText(std::string_view text);

@@ -17,6 +17,7 @@ DrawnKind classify(const Component& c) {
         if (dynamic_cast<const MeshRenderer*>(p)) return DrawnKind::meshRenderer;
         if (dynamic_cast<const TrailRenderer*>(p)) return DrawnKind::trail;
         if (dynamic_cast<const ParticleSystem*>(p)) return DrawnKind::particles;
+        if (dynamic_cast<const BlobShadow*>(p)) return DrawnKind::shadow;
         return DrawnKind::other;
     }
     if (dynamic_cast<const MeshFilter*>(p)) return DrawnKind::meshFilter;
@@ -65,6 +66,7 @@ void SceneRenderers::collect(const Scene& scene, KindMemo& kinds) {
     meshes.clear();
     trails.clear();
     particles.clear();
+    shadows.clear();
     for (const Component* c : scene.components()) {
         if (!c->alive()) continue;
         switch (kinds.of(*c)) {
@@ -81,6 +83,11 @@ void SceneRenderers::collect(const Scene& scene, KindMemo& kinds) {
             case DrawnKind::particles: {
                 const auto* r = static_cast<const ParticleSystem*>(c);
                 if (r->visible()) particles.push_back(r);
+                break;
+            }
+            case DrawnKind::shadow: {
+                const auto* r = static_cast<const BlobShadow*>(c);
+                if (r->visible()) shadows.push_back(r);
                 break;
             }
             default:

@@ -16,6 +16,7 @@ class Scene;
 class MeshRenderer;
 class TrailRenderer;
 class ParticleSystem;
+class BlobShadow;
 
 enum class DrawnKind : std::uint8_t {
     other,
@@ -23,6 +24,7 @@ enum class DrawnKind : std::uint8_t {
     meshRenderer,
     trail,
     particles,
+    shadow,
     image,
     text,
     rectTransform,
@@ -43,6 +45,7 @@ struct SceneRenderers {
     std::vector<const MeshRenderer*> meshes;
     std::vector<const TrailRenderer*> trails;
     std::vector<const ParticleSystem*> particles;
+    std::vector<const BlobShadow*> shadows;
 
     void collect(const Scene& scene, KindMemo& kinds);
     // Room for every renderer of `scene` at once, so that collecting does not allocate when

@@ -45,9 +45,10 @@ void DrawList::build(const std::vector<const MeshRenderer*>& renderers, Vec3 eye
         for (int s = 0; s < mesh.submeshCount(); ++s) {
             if (mesh.triangles(s).empty()) continue;
             const Material& m = renderer->materialFor(s);
-            items_.push_back(Item{
-                &filter->mesh, s, textures.id(m.texture), m.color.a < 0.999f, mirrored, distance,
-                MeshInstance{model, normal, m.color, Vec4(m.emission, m.unlit ? 1.0f : 0.0f)}});
+            items_.push_back(Item{&filter->mesh, s, textures.id(m.texture), m.color.a < 0.999f,
+                                  mirrored, distance,
+                                  MeshInstance{model, normal, m.color,
+                                               Vec4(m.emission, m.unlit ? 1.0f : -m.metallic)}});
         }
     }
 

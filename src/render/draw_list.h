@@ -23,7 +23,7 @@ struct MeshInstance {
     Mat4 model{1.0f};
     glm::mat3 normal{1.0f};  // inverse transpose of the model's upper 3x3
     Vec4 color{1.0f};
-    Vec4 emission{0.0f};  // rgb emission, a = 1 for unlit
+    Vec4 emission{0.0f};  // rgb emission; a = 1 for unlit, -metallic (0 to -1) for lit
 };
 
 // Texture names to small numbers: 0 is no texture.

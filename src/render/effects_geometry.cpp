@@ -1,6 +1,7 @@
 #include "render/effects_geometry.h"
 
 #include "platform/particles.h"
+#include "platform/renderers.h"
 #include "platform/trail.h"
 #include "render/component_kinds.h"
 #include "render/quad_batch.h"
@@ -65,6 +66,17 @@ void appendParticles(const ParticleSystem& system, std::vector<ParticleInstance>
     for (const Particle& p : live) {
         Vec3 centre = local ? origin + rotation * p.position : p.position;
         out.push_back({centre, p.size, p.color * tint});
+    }
+}
+
+void appendShadows(const std::vector<const BlobShadow*>& shadows,
+                   std::vector<ParticleInstance>& out) {
+    out.clear();
+    for (const BlobShadow* s : shadows) {
+        BlobShadow::Spot spot = s->spotAt(s->transform().position());
+        if (spot.opacity <= 0.004f) continue;
+        out.push_back({spot.center + Vec3(0.0f, kShadowLift, 0.0f), spot.size,
+                       Vec4(0.02f, 0.02f, 0.05f, spot.opacity)});
     }
 }
 

@@ -24,6 +24,7 @@ struct ParticleInstance {
 
 class TrailRenderer;
 class ParticleSystem;
+class BlobShadow;
 
 // Appends the ribbon of one trail: its recorded points, oldest first, then the object where it
 // is now, each point `widthAt(age)` wide and coloured `colorAt(age)` times the material colour.
@@ -33,9 +34,18 @@ void appendTrail(const TrailRenderer& trail, Vec3 eye, double now, std::vector<R
 // Appends one instance per live particle, in world space.
 void appendParticles(const ParticleSystem& system, std::vector<ParticleInstance>& out);
 
+// Shadows lie this far above their ground, clear of the surface's own depth.
+inline constexpr float kShadowLift = 0.02f;
+
+// Appends one flat dark disc per shadow in reach of its ground (drawn as a particle lying in
+// the ground's plane).
+void appendShadows(const std::vector<const BlobShadow*>& shadows,
+                   std::vector<ParticleInstance>& out);
+
 struct EffectsGeometry {
     std::vector<RibbonVertex> ribbons;  // triangles
     std::vector<ParticleInstance> particles;
+    std::vector<ParticleInstance> shadows;  // filled by appendShadows, not by buildEffects
     void clear() {
         ribbons.clear();
         particles.clear();

@@ -69,7 +69,7 @@ void setMatrix(GLint location, const Mat4& m) {
 
 struct FrameRenderer::Impl {
     std::unique_ptr<GlyphAtlas> atlas;
-    std::unique_ptr<ShaderProgram> meshPlain, meshTextured, ribbon, particle, quad;
+    std::unique_ptr<ShaderProgram> meshPlain, meshTextured, ribbon, particle, quad, sky;
 
     MeshCache meshes;
     TextureNames textureNames;
@@ -85,6 +85,8 @@ struct FrameRenderer::Impl {
     GLuint quadArray = 0;
     StreamBuffer quadVertices;
     GLuint atlasTexture = 0;
+    GLuint skyArray = 0;
+    GLuint skyCorners = 0;
 
     KindMemo kinds;
     SceneRenderers renderers;
@@ -99,11 +101,11 @@ struct FrameRenderer::Impl {
     ~Impl() {
         for (GLuint t : textures)
             if (t) glDeleteTextures(1, &t);
-        GLuint buffers[] = {instances.id, ribbonVertices.id, particleCorners, particleInstances.id,
-                            quadVertices.id};
-        glDeleteBuffers(5, buffers);
-        GLuint arrays[] = {ribbonArray, particleArray, quadArray};
-        glDeleteVertexArrays(3, arrays);
+        GLuint buffers[] = {instances.id,         ribbonVertices.id, particleCorners,
+                            particleInstances.id, quadVertices.id,   skyCorners};
+        glDeleteBuffers(6, buffers);
+        GLuint arrays[] = {ribbonArray, particleArray, quadArray, skyArray};
+        glDeleteVertexArrays(4, arrays);
         glDeleteTextures(1, &atlasTexture);
     }
 
@@ -149,6 +151,8 @@ struct FrameRenderer::Impl {
     void uploadMeshes(const Mat4& viewProjection, Vec3 eye, Vec3 fog, float farClip);
     void drawMeshes(bool transparent, FrameStats& stats);
     void drawEffects(const Mat4& viewProjection, const Camera& camera, FrameStats& stats);
+    void drawShadows(const Mat4& viewProjection, FrameStats& stats);
+    void drawSky(const Mat4& viewProjection, Vec3 horizon, FrameStats& stats);
     void drawQuads(const Mat4& projection, std::size_t first, std::size_t count, FrameStats& stats);
 };
 
@@ -213,6 +217,18 @@ void FrameRenderer::Impl::setUp() {
                           byteOffset(offsetof(QuadVertex, outlineColor)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, qs, byteOffset(offsetof(QuadVertex, outline)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, qs, byteOffset(offsetof(QuadVertex, weight)));
+
+    // The sky's screen-covering triangle.
+    glGenVertexArrays(1, &skyArray);
+    glGenBuffers(1, &skyCorners);
+    glBindVertexArray(skyArray);
+    const float cover[] = {-1, -1, 3, -1, -1, 3};
+    glBindBuffer(GL_ARRAY_BUFFER, skyCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof cover, cover, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
     // The atlas.
     glGenTextures(1, &atlasTexture);
@@ -337,6 +353,43 @@ void FrameRenderer::Impl::drawEffects(const Mat4& viewProjection, const Camera& 
     glDepthMask(GL_TRUE);
 }
 
+// Shadows are particles lying in the ground's plane, darkening what is under them.
+void FrameRenderer::Impl::drawShadows(const Mat4& viewProjection, FrameStats& stats) {
+    if (effects.shadows.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(particle->id());
+    setMatrix(particle->uniform("uViewProjection"), viewProjection);
+    glUniform3f(particle->uniform("uCameraRight"), 1.0f, 0.0f, 0.0f);
+    glUniform3f(particle->uniform("uCameraUp"), 0.0f, 0.0f, 1.0f);
+    glBindVertexArray(particleArray);
+    particleInstances.fill(GL_ARRAY_BUFFER, effects.shadows.data(),
+                           effects.shadows.size() * sizeof(ParticleInstance));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(effects.shadows.size()));
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// After the opaque meshes, so that only the pixels they left empty are shaded.
+void FrameRenderer::Impl::drawSky(const Mat4& viewProjection, Vec3 horizon, FrameStats& stats) {
+    const Vec3 zenith = horizon * Vec3(0.55f, 0.68f, 0.9f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky->id());
+    setMatrix(sky->uniform("uInverseViewProjection"), glm::inverse(viewProjection));
+    glUniform3f(sky->uniform("uHorizon"), horizon.x, horizon.y, horizon.z);
+    glUniform3f(sky->uniform("uZenith"), zenith.x, zenith.y, zenith.z);
+    glBindVertexArray(skyArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
 void FrameRenderer::Impl::drawQuads(const Mat4& projection, std::size_t first, std::size_t count,
                                     FrameStats& stats) {
     if (count == 0) return;
@@ -359,10 +412,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
     // Room for a busy frame's trails and particles, so that drawing does not allocate.
     impl->effects.ribbons.reserve(8192);
     impl->effects.particles.reserve(2048);
-    const std::string version = "#version 330 core\n";
-    const std::string textured = version + "#define TEXTURED 1\n";
-    const std::string plainVertex = version + shaders::kMeshVertex;
-    const std::string plainFragment = version + shaders::kMeshFragment;
+    const std::string textured = "#define TEXTURED 1\n";
     const std::string texturedVertex = textured + shaders::kMeshVertex;
     const std::string texturedFragment = textured + shaders::kMeshFragment;
     struct Source {
@@ -372,11 +422,12 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
         const char* fragment;
     };
     const Source sources[] = {
-        {impl->meshPlain, "mesh", plainVertex.c_str(), plainFragment.c_str()},
+        {impl->meshPlain, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
         {impl->meshTextured, "textured mesh", texturedVertex.c_str(), texturedFragment.c_str()},
         {impl->ribbon, "trail", shaders::kRibbonVertex, shaders::kSoftFragment},
         {impl->particle, "particle", shaders::kParticleVertex, shaders::kSoftFragment},
         {impl->quad, "overlay", shaders::kQuadVertex, shaders::kQuadFragment},
+        {impl->sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
     };
     for (const Source& s : sources) {
         s.program = ShaderProgram::build(s.name, s.vertex, s.fragment, error);
@@ -398,9 +449,10 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
     FrameStats stats;
     const Viewport& vp = view.viewport;
 
-    // The sky is the camera's clear colour, and the distance fades into it. (A gradient drawn
-    // over the picture costs the software rasteriser about 2 ms a frame at 720 x 1280; a clear
-    // of the whole framebuffer next to nothing.) Bars around the picture are near black.
+    // The sky's horizon is the camera's clear colour, and the distance fades into it. Its
+    // gradient is drawn after the opaque meshes, only where they left the far plane showing
+    // (over the whole picture it would cost the software rasteriser about 2 ms a frame at
+    // 720 x 1280). Bars around the picture are near black.
     const Vec3 bars{0.02f, 0.02f, 0.03f};
     const Vec3 sky =
         view.camera ? glm::clamp(Vec3(view.camera->clearColor), Vec3(0.0f), Vec3(1.0f)) : bars;
@@ -461,13 +513,16 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
     if (view.camera) {
         const Camera& camera = *view.camera;
         float aspect = static_cast<float>(vp.width) / static_cast<float>(std::max(vp.height, 1));
-        Mat4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+        Mat4 viewProjection = camera.projectionMatrix(aspect) * view.shake * camera.viewMatrix();
         Vec3 eye = camera.transform().position();
 
         r.renderers.collect(*view.scene, r.kinds);
         r.drawList.build(r.renderers.meshes, eye, r.textureNames, r.kinds);
         r.uploadMeshes(viewProjection, eye, sky, camera.farClip);
         r.drawMeshes(false, stats);
+        appendShadows(r.renderers.shadows, r.effects.shadows);
+        r.drawShadows(viewProjection, stats);
+        r.drawSky(viewProjection, sky, stats);
 
         r.drawMeshes(true, stats);
         buildEffects(r.renderers.trails, r.renderers.particles, eye, view.gameTime, r.effects);

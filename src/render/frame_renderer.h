@@ -3,7 +3,8 @@
 // colour, trails and particles, world-space labels, then the screen-space overlay. It reads the
 // scene and changes nothing in it.
 //
-// Order within a frame: opaque meshes grouped by mesh; see-through meshes far to near (they
+// Order within a frame: opaque meshes grouped by mesh; blob shadows on the ground; the sky where
+// nothing was drawn; see-through meshes far to near (they
 // write depth, so labels behind a near gate panel stay hidden); trails and particles; labels;
 // the overlay in hierarchy order. Faces are lit on the side that shows, so a mesh wound either
 // way round (the generated spheres, cylinders and capsules are wound opposite to the cube)
@@ -38,6 +39,7 @@ struct FrameView {
     double gameTime = 0.0;           // for the ages of trail points
     int drawableWidth = 1;
     int drawableHeight = 1;
+    Mat4 shake{1.0f};            // camera space to the shaken view (CameraSystem::shakeMatrix)
     Viewport viewport;           // the game's picture inside the drawable
     std::string_view debugLine;  // shown at the top-left when not empty
 };

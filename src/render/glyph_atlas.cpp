@@ -9,6 +9,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "render/icon_shapes.h"
+
 namespace sawline {
 
 namespace {
@@ -16,7 +18,12 @@ namespace {
 constexpr int kDiscSize = 64;     // the disc's square region, top-left of the texture
 constexpr int kWhiteOffset = 64;  // the white block, right of the disc
 constexpr int kWhiteSize = 4;
-constexpr int kFirstGlyphColumn = 72;
+constexpr int kIconOffset = 72;  // the icons, in a row right of the white block
+constexpr int kIconSize = GlyphAtlas::kIconSize;
+const int kIconCount = static_cast<int>(iconNames().size());
+// The fixed shapes' band at the top of the texture; glyphs fill the rest of it, then below.
+constexpr int kFixedBand = std::max(kDiscSize, kIconSize);
+const int kFirstGlyphColumn = kIconOffset + kIconCount * kIconSize;
 constexpr int kGap = 1;  // empty texels between neighbours, against bleeding
 constexpr char32_t kFallback = U'?';
 
@@ -94,7 +101,27 @@ void GlyphAtlas::drawFixedShapes() {
     disc_ = {Vec2(4.0f / s), Vec2((static_cast<float>(kDiscSize) - 4.0f) / s)};
     Vec2 whiteCentre{(static_cast<float>(kWhiteOffset) + 2.0f) / s, 2.0f / s};
     white_ = {whiteCentre, whiteCentre};
-    markDirty(0, kDiscSize);
+    // Icons: each cell spans [-kIconReach, kIconReach] of the icon's coordinates, ramping over
+    // 4 texels on either side of the outline like the disc.
+    icons_.clear();
+    const float texelsPerUnit = static_cast<float>(kIconSize) / (2.0f * kIconReach);
+    for (int i = 0; i < kIconCount && kIconOffset + (i + 1) * kIconSize <= size_; ++i) {
+        int x0 = kIconOffset + i * kIconSize;
+        for (int y = 0; y < kIconSize; ++y) {
+            for (int x = 0; x < kIconSize; ++x) {
+                Vec2 p{(static_cast<float>(x) + 0.5f) / texelsPerUnit - kIconReach,
+                       kIconReach - (static_cast<float>(y) + 0.5f) / texelsPerUnit};
+                float d = iconDistance(static_cast<std::size_t>(i), p) * texelsPerUnit;
+                float v = 0.5f - d * perTexel;
+                at(x0 + x, y) =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            }
+        }
+        icons_.push_back(
+            {Vec2(static_cast<float>(x0) / s, 0.0f),
+             Vec2(static_cast<float>(x0 + kIconSize) / s, static_cast<float>(kIconSize) / s)});
+    }
+    markDirty(0, kFixedBand);
 }
 
 void GlyphAtlas::clearGlyphs() {
@@ -103,14 +130,14 @@ void GlyphAtlas::clearGlyphs() {
     asciiCount_ = 0;
     // Wipe everything below and right of the fixed shapes.
     for (int y = 0; y < size_; ++y) {
-        int from = y < kDiscSize ? kFirstGlyphColumn : 0;
+        int from = y < kFixedBand ? std::min(kFirstGlyphColumn, size_) : 0;
         std::memset(&pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) +
                              static_cast<std::size_t>(from)],
                     0, static_cast<std::size_t>(size_ - from));
     }
     shelfY_ = 0;
-    shelfHeight_ = kDiscSize;
-    shelfX_ = kFirstGlyphColumn;
+    shelfHeight_ = kFixedBand;
+    shelfX_ = std::min(kFirstGlyphColumn, size_);
     full_ = false;
     ++generation_;
     markDirty(0, size_);
@@ -205,6 +232,14 @@ float GlyphAtlas::kerning(char32_t left, char32_t right) const {
     return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left),
                                                             static_cast<int>(right))) *
            scale_;
+}
+
+const AtlasRegion* GlyphAtlas::icon(std::string_view name) const {
+    auto names = iconNames();
+    for (std::size_t i = 0; i < names.size() && i < icons_.size(); ++i) {
+        if (names[i] == name) return &icons_[i];
+    }
+    return nullptr;
 }
 
 }  // namespace sawline

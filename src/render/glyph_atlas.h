@@ -1,7 +1,8 @@
 #pragma once
 // The glyph atlas: one 8-bit texture holding signed distance fields of the glyphs the game has
-// shown so far, made with stb_truetype from a font file, plus two fixed shapes (a white block
-// for plain rectangles and a disc for round sprites and rounded corners). Every UI and label
+// shown so far, made with stb_truetype from a font file, plus fixed shapes (a white block for
+// plain rectangles, a disc for round sprites and rounded corners, and the UI's icons, drawn in
+// code as distance fields in a row along the top). Every UI and label
 // quad samples this one texture, so the whole overlay draws in a single call.
 //
 // Distance fields are made once per glyph at kBaseSize and scaled to any font size; a texel
@@ -51,7 +52,7 @@ class GlyphAtlas {
                                             int textureSize = kDefaultSize);
     // An atlas with the fixed shapes only, for running on when the font is missing: every
     // glyph comes back empty.
-    static std::unique_ptr<GlyphAtlas> shapesOnly(int textureSize = 256);
+    static std::unique_ptr<GlyphAtlas> shapesOnly(int textureSize = 1024);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -67,9 +68,13 @@ class GlyphAtlas {
     float lineGap() const { return lineGap_; }
 
     // The fixed shapes: every texel of `white()` is fully inside; `disc()` is a circle touching
-    // the region's edges.
+    // the region's edges; an icon (icon_shapes.h) fills its square region, whose edges stand
+    // at kIconReach of the icon's own [-1, 1] coordinates. Null for a name that is no icon.
     AtlasRegion white() const { return white_; }
     AtlasRegion disc() const { return disc_; }
+    const AtlasRegion* icon(std::string_view name) const;
+    static constexpr int kIconSize = 80;        // texels per side
+    static constexpr float kIconReach = 1.06f;  // the cell's half side in icon units
 
     int textureSize() const { return size_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
@@ -106,6 +111,7 @@ class GlyphAtlas {
     float lineGap_ = 0.0f;
     AtlasRegion white_;
     AtlasRegion disc_;
+    std::vector<AtlasRegion> icons_;  // in iconNames() order
     // Shelf packing: the current row's top, its height so far and the next free column.
     int shelfY_ = 0;
     int shelfHeight_ = 0;

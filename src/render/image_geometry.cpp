@@ -96,10 +96,14 @@ void roundedTile(QuadBatch& batch, const GlyphAtlas& atlas, Vec2 lo, Vec2 hi, fl
 
 }  // namespace
 
-ImageShape shapeForSprite(std::string_view sprite, bool isButton) {
+ImageShape shapeForSprite(std::string_view sprite, bool isButton, bool isIcon) {
     if (sprite == "rounded") return ImageShape::rounded;
+    if (sprite == "pill") return ImageShape::pill;
     if (sprite == "circle") return ImageShape::disc;
     if (sprite == "coin") return ImageShape::coin;
+    if (sprite == "switch_on") return ImageShape::switchOn;
+    if (sprite == "switch_off") return ImageShape::switchOff;
+    if (isIcon) return ImageShape::icon;
     if (sprite.empty() && isButton) return ImageShape::rounded;
     return ImageShape::rect;
 }
@@ -111,6 +115,27 @@ void addImage(QuadBatch& batch, const GlyphAtlas& atlas, Vec2 size, const ImageL
     const bool radial = look.fillMethod == FillMethod::radial360;
     Vec2 clipLo, clipHi;
     sideClip(look, size, clipLo, clipHi);
+
+    if (look.shape == ImageShape::icon) {
+        if (!look.icon) return;
+        float side = std::min(size.x, size.y);
+        Vec2 lo = (size - Vec2(side)) * 0.5f;
+        batch.rect(lo, lo + Vec2(side), look.icon->uv0, look.icon->uv1, style, clipLo, clipHi);
+        return;
+    }
+
+    if (look.shape == ImageShape::switchOn || look.shape == ImageShape::switchOff) {
+        float radius = 0.5f * std::min(size.x, size.y);
+        roundedTile(batch, atlas, Vec2(0.0f), size, radius, style, clipLo, clipHi);
+        float knob = 2.0f * radius * 0.78f;
+        float inset = radius - 0.5f * knob;
+        float x = look.shape == ImageShape::switchOn ? size.x - inset - knob : inset;
+        QuadStyle white = style;
+        white.color = Vec4(0.97f, 0.97f, 0.98f, look.color.a);
+        AtlasRegion disc = atlas.disc();
+        batch.rect(Vec2(x, inset), Vec2(x + knob, inset + knob), disc.uv0, disc.uv1, white);
+        return;
+    }
 
     if (look.shape == ImageShape::disc || look.shape == ImageShape::coin) {
         // The disc stays round in a rectangle that is not square: it takes the centred square.
@@ -138,16 +163,25 @@ void addImage(QuadBatch& batch, const GlyphAtlas& atlas, Vec2 size, const ImageL
             QuadStyle rim = style;
             rim.color = Vec4(Vec3(look.color) * 0.72f, look.color.a);
             discAt(lo, side, rim);
-            float inset = side * 0.14f;
+            float inset = side * 0.12f;
             discAt(lo + Vec2(inset), side - 2.0f * inset, style);
+            if (look.icon && !radial) {
+                QuadStyle mark = style;
+                mark.color = Vec4(Vec3(look.color) * 0.8f, look.color.a);
+                float m = side * 0.2f;
+                batch.rect(lo + Vec2(m), lo + Vec2(side - m), look.icon->uv0, look.icon->uv1, mark,
+                           clipLo, clipHi);
+            }
         } else {
             discAt(lo, side, style);
         }
         return;
     }
 
-    if (look.shape == ImageShape::rounded && !radial) {
-        float radius = std::min(28.0f, 0.22f * std::min(size.x, size.y));
+    if ((look.shape == ImageShape::rounded || look.shape == ImageShape::pill) && !radial) {
+        float radius = look.shape == ImageShape::pill
+                           ? 0.5f * std::min(size.x, size.y)
+                           : std::min(28.0f, 0.22f * std::min(size.x, size.y));
         if (look.raised) {
             QuadStyle lip = style;
             lip.color = Vec4(Vec3(look.color) * 0.55f, look.color.a);

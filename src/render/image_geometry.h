@@ -11,14 +11,19 @@
 namespace sawline {
 
 enum class ImageShape {
-    rect,     // the plain rectangle (no sprite, or a sprite name the renderer does not know)
-    rounded,  // "rounded": a tile with round corners
-    disc,     // "circle": the largest disc in the rectangle's square
-    coin,     // "coin": a disc with a darker rim
+    rect,       // the plain rectangle (no sprite, or a sprite name the renderer does not know)
+    rounded,    // "rounded": a tile with round corners
+    pill,       // "pill": a bar with fully round ends
+    disc,       // "circle": the largest disc in the rectangle's square
+    coin,       // "coin": a disc with a darker rim and a star struck on its face
+    switchOn,   // "switch_on": a pill-shaped switch track with its white knob at the right
+    switchOff,  // "switch_off": the same with the knob at the left
+    icon,       // an icon's name (icon_shapes.h): the icon in the rectangle's centred square
 };
 
-// The shape a sprite name asks for. Buttons without a sprite are drawn as raised tiles.
-ImageShape shapeForSprite(std::string_view sprite, bool isButton);
+// The shape a sprite name asks for; `isIcon` says the name is one of the atlas's icons.
+// Buttons without a sprite are drawn as raised tiles.
+ImageShape shapeForSprite(std::string_view sprite, bool isButton, bool isIcon = false);
 
 struct ImageLook {
     ImageShape shape = ImageShape::rect;
@@ -27,7 +32,8 @@ struct ImageLook {
     float fillAmount = 1.0f;
     int fillOrigin = 0;
     bool fillClockwise = true;
-    bool raised = false;  // a darker lip below the tile, as on the game's buttons
+    bool raised = false;                // a darker lip below the tile, as on the game's buttons
+    const AtlasRegion* icon = nullptr;  // the atlas region of an icon shape
 };
 
 // Appends the image covering [0, size] in element-local pixels (the batch's transform maps

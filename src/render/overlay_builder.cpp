@@ -20,16 +20,25 @@ void addText(Walk& w, QuadBatch& batch, const Text& text, Vec2 box, Vec4 tint) {
     const TextLayout& layout = w.cache.layout(text, box, w.atlas);
     QuadStyle style;
     style.color = text.color * tint;
-    style.outlineColor = Vec4(Vec3(style.color) * 0.18f, 0.7f * style.color.a);
-    style.outline = kLabelOutline;
+    if (text.bold) {
+        style.outlineColor = Vec4(Vec3(style.color) * 0.12f, 0.95f * style.color.a);
+        style.outline = kBoldOutline;
+        style.weight = kBoldWeight;
+    } else {
+        style.outlineColor = Vec4(Vec3(style.color) * 0.18f, 0.7f * style.color.a);
+        style.outline = kLabelOutline;
+    }
     for (const GlyphQuad& q : layout.quads)
         batch.rect(q.min, q.max, q.uv0, q.uv1, style);
 }
 
-ImageLook lookOf(const Image& image, bool onButton, Vec4 tint) {
+ImageLook lookOf(const Image& image, bool onButton, Vec4 tint, const GlyphAtlas& atlas) {
     ImageLook look;
-    look.shape = shapeForSprite(image.sprite, onButton);
-    look.raised = onButton && image.sprite.empty();
+    // A coin carries the coin emblem; other sprites may name an icon.
+    const std::string& sprite = image.sprite;
+    look.icon = sprite.empty() ? nullptr : atlas.icon(sprite == "coin" ? "coin_mark" : sprite);
+    look.shape = shapeForSprite(sprite, onButton, look.icon != nullptr && sprite != "coin");
+    look.raised = onButton && sprite.empty();
     look.color = image.color * tint;
     look.fillMethod = image.fillMethod;
     look.fillAmount = image.fillAmount();
@@ -87,7 +96,7 @@ void visit(Walk& w, const Object& o, bool inCanvas, bool canvasOn, Vec4 tint) {
         if (!onScreen) m = m * glm::scale(Mat4(1.0f), Vec3(kWorldUnitsPerFontPixel));
         batch.setTransform(m * glm::translate(Mat4(1.0f), Vec3(lo, 0.0f)));
         if (drawImage) {
-            addImage(batch, w.atlas, size, lookOf(*image, button != nullptr, tint));
+            addImage(batch, w.atlas, size, lookOf(*image, button != nullptr, tint, w.atlas));
             ++(onScreen ? w.counts.images : w.counts.worldImages);
         }
         if (drawText) {

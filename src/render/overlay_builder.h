@@ -25,6 +25,9 @@ inline constexpr float kWorldUnitsPerFontPixel = 0.01f;
 
 // Outline of labels, in distance-field units (about two base pixels).
 inline constexpr float kLabelOutline = 0.19f;
+// Bold labels: the strokes grow by about a base pixel and carry a wider, denser outline.
+inline constexpr float kBoldWeight = 0.08f;
+inline constexpr float kBoldOutline = 0.24f;
 
 // Clears both batches and fills `screen` (screen pixels, origin bottom-left) and `world`
 // (world units).

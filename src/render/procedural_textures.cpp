@@ -80,11 +80,31 @@ TextureImage sawTeeth() {
     return img;
 }
 
+TextureImage grass() {
+    // Meadow: two greens in broad mown bands with a fine grain, for the ground beside the road.
+    // The plane mesh spans its texture once over 10 units; at kGroundRepeats per unit of its
+    // texture coordinates a ground plane 2000 units across repeats it every 8 units.
+    TextureImage img{128, 128, {}, {kGroundRepeats, kGroundRepeats}};
+    img.rgba.resize(128 * 128 * 4);
+    const Vec3 light{0.45f, 0.64f, 0.31f};
+    const Vec3 dark{0.42f, 0.61f, 0.30f};
+    for (int y = 0; y < img.height; ++y) {
+        float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+        float stripe = band(std::fmod(v, 0.5f), 0.0f, 0.25f, 0.02f);
+        for (int x = 0; x < img.width; ++x) {
+            float n = 0.93f + 0.07f * grain(x, y) + 0.05f * grain(x / 4, y / 4);
+            put(img, x, y, glm::mix(dark, light, stripe) * n);
+        }
+    }
+    return img;
+}
+
 }  // namespace
 
 TextureImage proceduralTexture(std::string_view name) {
     if (name == "road_stripes") return roadStripes();
     if (name == "saw_teeth") return sawTeeth();
+    if (name == "grass") return grass();
     TextureImage white{1, 1, {255, 255, 255, 255}, {1.0f, 1.0f}};
     return white;
 }

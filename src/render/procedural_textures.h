@@ -1,7 +1,8 @@
 #pragma once
 // The textures materials name, made in code: "road_stripes" (asphalt with white edge lines and
-// a dashed centre line, u across the road, v along it) and "saw_teeth" (a steel blade with a
-// toothed rim, for the lathe-made discs: u around, v from the centre out). A texture
+// a dashed centre line, u across the road, v along it), "saw_teeth" (a steel blade with a
+// toothed rim, for the lathe-made discs: u around, v from the centre out) and "grass" (a mown
+// meadow for ground planes, repeating kGroundRepeats times across a plane's texture). A texture
 // multiplies the material colour, so materials that use one are tinted white or light.
 //
 // Road meshes give v from 0 at the road's start to 1 at its end, so the road texture repeats
@@ -16,6 +17,7 @@
 namespace sawline {
 
 inline constexpr float kRoadRepeats = 40.0f;
+inline constexpr float kGroundRepeats = 250.0f;
 
 struct TextureImage {
     int width = 0;

@@ -21,6 +21,7 @@ QuadVertex QuadBatch::vertex(Vec2 local, Vec2 uv, const QuadStyle& style) const 
     v.color = packColor(style.color);
     v.outlineColor = packColor(style.outlineColor);
     v.outline = style.outline;
+    v.weight = style.weight;
     return v;
 }
 

@@ -20,12 +20,14 @@ struct QuadVertex {
     std::uint32_t color = 0;
     std::uint32_t outlineColor = 0;
     float outline = 0.0f;  // outline width in distance-field units; 0 for none
+    float weight = 0.0f;   // how far the fill grows past the shape's edge, same units
 };
 
 struct QuadStyle {
     Vec4 color{1.0f};
     Vec4 outlineColor{0.0f};
     float outline = 0.0f;
+    float weight = 0.0f;
 };
 
 class QuadBatch {

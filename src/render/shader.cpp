@@ -1,8 +1,20 @@
 #include "render/shader.h"
 
+#include <cstring>
 #include <vector>
 
 namespace sawline {
+
+const char* shaderPrefix() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
 
 namespace {
 
@@ -28,8 +40,13 @@ std::string infoLog(GLuint object, bool program) {
 }
 
 GLuint compile(GLenum stage, const char* source, std::string& error) {
+    if (std::strncmp(source, "#version", 8) == 0) {
+        error = "its source starts with its own #version line (the renderer adds the version)";
+        return 0;
+    }
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {shaderPrefix(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -8,9 +8,15 @@
 
 namespace sawline {
 
+// What every shader source is compiled behind: the GLSL version, GLSL 3.30 core on the desktop
+// and GLSL ES 3.00 with default precisions in the browser (WebGL2). One source serves both, so
+// shader sources carry no #version line of their own.
+const char* shaderPrefix();
+
 class ShaderProgram {
   public:
-    // Compiles and links; null with `error` naming the stage and the driver's message.
+    // Compiles (each source behind shaderPrefix()) and links; null with `error` naming the
+    // stage and the driver's message, or a source that brings its own #version line.
     static std::unique_ptr<ShaderProgram> build(const char* name, const char* vertexSource,
                                                 const char* fragmentSource, std::string& error);
     ~ShaderProgram();

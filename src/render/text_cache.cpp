@@ -43,7 +43,7 @@ const TextLayout& TextCache::layout(const Text& text, Vec2 box, GlyphAtlas& atla
     e.alignment = text.alignment;
     e.generation = atlas.generation();
     e.laidOut = true;
-    layoutText(atlas, e.text, static_cast<float>(e.fontSize), box, e.alignment, e.layout);
+    layoutTextToFit(atlas, e.text, static_cast<float>(e.fontSize), box, e.alignment, e.layout);
     ++made_;
     return e.layout;
 }

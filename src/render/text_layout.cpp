@@ -25,6 +25,9 @@ void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 b
     out.quads.clear();
     out.lines = 0;
     out.width = 0.0f;
+    out.fontSize = std::max(fontSize, 0.0f);
+    out.inkMin = Vec2(0.0f);
+    out.inkMax = Vec2(-1.0f);
     const float scale = std::max(fontSize, 0.0f) / GlyphAtlas::kBaseSize;
     out.lineHeight = (atlas.ascent() - atlas.descent() + atlas.lineGap()) * scale;
     if (text.empty() || scale <= 0.0f) return;
@@ -101,12 +104,31 @@ void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 b
                 q.uv0 = g.uv0;
                 q.uv1 = g.uv1;
                 out.quads.push_back(q);
+                const Vec2 margin(static_cast<float>(GlyphAtlas::kSpread) * scale);
+                Vec2 lo = q.min + margin, hi = q.max - margin;
+                bool first = out.inkMin.x > out.inkMax.x;
+                out.inkMin = first ? lo : glm::min(out.inkMin, lo);
+                out.inkMax = first ? hi : glm::max(out.inkMax, hi);
             }
             pen += advanceOf(i) * scale;
         }
         baseline -= lineHeight;
     }
     out.lines = static_cast<int>(lines.size());
+}
+
+void layoutTextToFit(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 box,
+                     TextAlignment alignment, TextLayout& out) {
+    layoutText(atlas, text, fontSize, box, alignment, out);
+    // Shrinking can rewrap the lines, so measure again after each step.
+    for (int attempt = 0; attempt < 6 && out.lines > 0; ++attempt) {
+        float height = out.lineHeight * static_cast<float>(out.lines);
+        float fitX = box.x > 0.0f && out.width > box.x ? box.x / out.width : 1.0f;
+        float fitY = box.y > 0.0f && height > box.y ? box.y / height : 1.0f;
+        float fit = std::min(fitX, fitY);
+        if (fit >= 1.0f) return;
+        layoutText(atlas, text, out.fontSize * fit * 0.97f, box, alignment, out);
+    }
 }
 
 }  // namespace sawline

@@ -31,6 +31,11 @@ struct TextLayout {
     int lines = 0;
     float width = 0.0f;       // of the widest line, in pixels
     float lineHeight = 0.0f;  // baseline to baseline
+    float fontSize = 0.0f;    // the size laid out at (below the asked one when shrunk to fit)
+    // The glyphs' ink, in box pixels (the quads less their distance-field margin); empty
+    // (min above max) when nothing shows.
+    Vec2 inkMin{0.0f};
+    Vec2 inkMax{-1.0f};
     // Working space, kept with the layout so that laying it out again does not allocate.
     std::vector<char32_t> codepoints;
     std::vector<TextLine> lineRanges;
@@ -42,5 +47,11 @@ struct TextLayout {
 // `out` is cleared and filled.
 void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 box,
                 TextAlignment alignment, TextLayout& out);
+
+// The same, made smaller where needed so that the text fits its box: its lines no wider and
+// their block no taller than the box (a box of zero width or height is not fitted that way).
+// The game's labels are laid out this way, so none spills out of its element on any screen.
+void layoutTextToFit(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 box,
+                     TextAlignment alignment, TextLayout& out);
 
 }  // namespace sawline

@@ -5,12 +5,14 @@
 
 namespace sawline {
 
-Viewport letterbox(int drawableWidth, int drawableHeight, float aspect) {
+Viewport letterbox(int drawableWidth, int drawableHeight, float widest, float narrowest) {
     int w = std::max(drawableWidth, 1);
     int h = std::max(drawableHeight, 1);
-    if (!(aspect > 0.0f)) aspect = kPortraitAspect;
+    if (!(widest > 0.0f)) widest = kPortraitAspect;
+    if (!(narrowest > 0.0f) || narrowest > widest) narrowest = widest;
     Viewport v;
     float wide = static_cast<float>(w) / static_cast<float>(h);
+    float aspect = std::clamp(wide, narrowest, widest);
     if (wide > aspect) {
         // Wider than the picture: bars left and right.
         v.height = h;

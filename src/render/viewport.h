@@ -1,12 +1,15 @@
 #pragma once
-// Where the game's picture goes in the window's drawable: the game is portrait 9:16, and a
-// drawable of any other shape shows it centred with bars on the long sides.
+// Where the game's picture goes in the window's drawable: the game is portrait, from 9:16 to
+// the 9:21 of tall phones; a drawable in that range is the picture, and one of any other shape
+// shows the nearest of those shapes centred with bars on the long sides (a desktop window
+// wider than 9:16 gets bars left and right).
 
 #include "platform/math.h"
 
 namespace sawline {
 
-inline constexpr float kPortraitAspect = 9.0f / 16.0f;
+inline constexpr float kPortraitAspect = 9.0f / 16.0f;  // the widest picture
+inline constexpr float kTallestAspect = 9.0f / 21.0f;   // the narrowest
 
 // A rectangle of drawable pixels, origin bottom-left (OpenGL's convention).
 struct Viewport {
@@ -19,8 +22,9 @@ struct Viewport {
     friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
-// The largest rectangle of `aspect` (width / height) centred in a drawable of the given size;
-// at least 1 x 1.
-Viewport letterbox(int drawableWidth, int drawableHeight, float aspect = kPortraitAspect);
+// The largest rectangle centred in a drawable of the given size whose aspect (width / height)
+// lies between `narrowest` and `widest`; at least 1 x 1.
+Viewport letterbox(int drawableWidth, int drawableHeight, float widest = kPortraitAspect,
+                   float narrowest = kTallestAspect);
 
 }  // namespace sawline

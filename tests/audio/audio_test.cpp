@@ -69,6 +69,33 @@ TEST_F(AudioTest, AClipPlaysToItsEndThenStops) {
     EXPECT_EQ(mix(16), std::vector<float>(16, 0.0f));
 }
 
+// Rapid fire: each shot's whoosh is its own source, but no more than kVoicesPerClip of one
+// clip sound at once; a further one takes over the voice that has played longest.
+TEST(AudioVoices, OneClipHasAtMostItsVoiceLimitAndTheOldestGivesWay) {
+    SceneFixture f;
+    std::string objects;
+    for (int i = 0; i < 6; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "Shot)" + std::to_string(i) +
+                   R"(", "components": [{"type": "AudioSource", "clip": "whoosh"}]})";
+    f.load(R"({"objects": [)" + objects +
+           R"(, {"name": "Coin", "components": [{"type": "AudioSource", "clip": "coin"}]}]})");
+    AudioSystem& audio = f.runtime().audio();
+    audio.attachDevice();
+    std::vector<float> scratch(64);
+    auto shot = [&](int i) { return &f.get<AudioSource>("/Shot" + std::to_string(i)); };
+    for (int i = 0; i < 6; ++i) {
+        shot(i)->Play();
+        audio.mix(scratch.data(), 64, 1, 44100);  // each has played a little longer than the next
+    }
+    f.get<AudioSource>("/Coin").Play();
+    EXPECT_EQ(audio.voiceCount(), AudioSystem::kVoicesPerClip + 1);  // the coin is another clip
+    EXPECT_FALSE(shot(0)->isPlaying());
+    EXPECT_FALSE(shot(1)->isPlaying());
+    for (int i = 2; i < 6; ++i)
+        EXPECT_TRUE(shot(i)->isPlaying()) << i;
+    EXPECT_TRUE(f.get<AudioSource>("/Coin").isPlaying());
+}
+
 TEST_F(AudioTest, LoopingWrapsToTheStart) {
     const auto& clip = samples("coin");
     const int n = static_cast<int>(clip.size());

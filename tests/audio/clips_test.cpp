@@ -12,8 +12,8 @@ TEST(SynthesisedClips, EveryNamedClipIsAShortCleanSound) {
     auto clips = synthesizeClips();
     auto names = clipNames();
     ASSERT_EQ(clips.size(), names.size());
-    for (std::string_view required :
-         {"sawHit", "gateBreak", "coin", "chest", "collect", "purchase", "win"}) {
+    for (std::string_view required : {"sawHit", "gateBreak", "coin", "chest", "collect", "purchase",
+                                      "win", "click", "fail", "whoosh", "deny", "start", "thud"}) {
         EXPECT_TRUE(isKnownClip(required)) << required;
     }
     for (std::size_t i = 0; i < clips.size(); ++i) {
@@ -29,7 +29,7 @@ TEST(SynthesisedClips, EveryNamedClipIsAShortCleanSound) {
             peak = std::max(peak, std::abs(s));
         }
         EXPECT_GT(peak, 0.3f);
-        EXPECT_LE(peak, 1.0f);
+        EXPECT_LE(peak, 0.8913f);  // -1 dBFS: no clip at full scale
         // Starts and ends at silence: no click at either edge.
         EXPECT_LT(std::abs(c.samples.front()), 1e-3f);
         EXPECT_LT(std::abs(c.samples.back()), 1e-3f);

@@ -25,6 +25,7 @@ namespace {
 using nlohmann::json;
 using test::component;
 using test::object;
+using test::placed;
 using test::RunScene;
 using test::TestWorld;
 
@@ -60,12 +61,6 @@ json avatarScene(int currentLevel, json extra = json::array(), json roads = json
 json road(const std::string& name, float x, float fromZ, float toZ) {
     return object(
         name, json::array({component("RoadPath", {{"anchors", {{x, 0, fromZ}, {x, 0, toZ}}}})}));
-}
-
-json placed(const std::string& templ, const std::string& name, Vec3 at, json override = nullptr) {
-    json o = {{"instance", templ}, {"name", name}, {"position", {at.x, at.y, at.z}}};
-    if (!override.is_null()) o["override"] = std::move(override);
-    return o;
 }
 
 struct AvatarRun {

@@ -110,6 +110,51 @@ TEST_F(Projection, TheScreenSizeComesFromInput) {
     EXPECT_FLOAT_EQ(cam.aspect(), 0.5625f);
 }
 
+// A tall phone sees as wide as a 9:16 screen and more above and below; the matrices still
+// agree with the screen mapping.
+TEST_F(Projection, ScreensNarrowerThanNineBySixteenKeepItsWidthOfView) {
+    Camera& cam = load({0, 0, 0}, {0, 0, 0});
+    const Vec3 rightEdge{0.5625f * 10.0f / focal * 640.0f, 0, 10};  // at x = 720 on 720 x 1280
+    EXPECT_NEAR(cam.worldToScreenPoint(rightEdge).x, 720.0f, 1e-2f);
+    f.rt().input().setScreenSize({720, 1680});
+    EXPECT_NEAR(cam.worldToScreenPoint(rightEdge).x, 720.0f, 1e-2f);
+    EXPECT_NEAR(cam.worldToScreenPoint({0, 0, 10}).y, 840.0f, 1e-3f);
+    Mat4 clip = cam.projectionMatrix() * cam.viewMatrix();
+    Vec3 p{1.5f, 2.5f, 12.0f};
+    Vec4 c = clip * Vec4(p, 1.0f);
+    Vec3 s = cam.worldToScreenPoint(p);
+    EXPECT_NEAR((c.x / c.w + 1.0f) * 360.0f, s.x, 1e-2f);
+    EXPECT_NEAR((c.y / c.w + 1.0f) * 840.0f, s.y, 1e-2f);
+    // Wider screens keep the vertical field of view, as before.
+    f.rt().input().setScreenSize({1080, 1280});
+    expectVec3(cam.worldToScreenPoint({1, 0, 10}), {540 + focal * 0.1f, 640, 10});
+}
+
+// The shake of hits moves only the view the renderer draws: trauma adds up to 1 and wears off
+// over the decay time in real seconds; the main camera's transform never moves.
+TEST_F(Projection, ShakeMovesTheDrawnViewOnlyAndWearsOff) {
+    load({0, 9, -11}, {30, 0, 0});
+    CameraSystem& cams = f.rt().cameras();
+    const Vec3 at = f.object("/Main").transform().position();
+    EXPECT_EQ(cams.shakeMatrix(), Mat4(1.0f));
+    cams.shake(0.7f);
+    cams.shake(0.7f);
+    EXPECT_FLOAT_EQ(cams.trauma(), 1.0f);
+    cams.shake(-3.0f);  // ignored
+    EXPECT_FLOAT_EQ(cams.trauma(), 1.0f);
+    bool moved = false;
+    for (int i = 0; i < 6; ++i) {
+        f.frames(1);
+        moved = moved || cams.shakeMatrix() != Mat4(1.0f);
+        expectVec3(f.object("/Main").transform().position(), at);
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_LT(cams.trauma(), 1.0f);
+    f.frames(static_cast<int>(CameraSystem::kShakeDecay * 60.0f) + 1);
+    EXPECT_EQ(cams.trauma(), 0.0f);
+    EXPECT_EQ(cams.shakeMatrix(), Mat4(1.0f));
+}
+
 TEST_F(Projection, BadLensValuesAreRejected) {
     struct Case {
         json lens;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "app/input_script.h"
 #include "finale/finish_controller.h"
 #include "flow/progress_keys.h"
 #include "flow/state_manager.h"
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/path.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "shooting/game_controller.h"
 #include "shooting/object_pool.h"
 #include "support/test_world.h"
@@ -92,6 +96,67 @@ TEST(BundledLevel, IsPlayedFromTheStartTapToAWinAtTheFinish) {
     EXPECT_GT(store.getFloat(keys::kMoney), 500.0f);
     auto* finish = level.world->get<FinishController>("/Course/Finish");
     EXPECT_EQ(store.getInt(keys::kMaxScore), finish->currentScore);
+}
+
+// What the player sees and hears along the run, as the presentation shows it: the hint until
+// the start, the caption from the start, the progress bar, the rewards rising away, the
+// win panel's tally and a sound for every kind of happening on the first level's way (the
+// station's come in the third level; its feedback has its own test).
+TEST(BundledLevel, ShowsAndSoundsEveryMomentOfTheRun) {
+    BundledLevel level("level_full.jsonl");
+    TestWorld& w = *level.world;
+    w.frames(3);
+    EXPECT_TRUE(w.find("/UI/StartPanel/Hint")->activeSelf());
+    EXPECT_EQ(w.get<Text>("/UI/Caption/LevelText")->text(), "\xE5\x85\xB3\xE5\x8D\xA1 1");
+    EXPECT_EQ(w.get<Text>("/UI/UpdatePanel/SawButton/Level/Label")->text(), "Lv 1");
+    const float startMoney = GameController::instance->money;
+    w.frames(3);  // the start tap: the hint goes with the start panel
+    EXPECT_FALSE(w.find("/UI/StartPanel/Hint")->activeInHierarchy());
+    w.frames(2994);
+    ASSERT_TRUE(level.script.error().empty()) << level.script.error();
+
+    EXPECT_GT(w.get<Image>("/UI/MainPanel/Progress/Fill")->fillAmount(), 0.95f);
+    EXPECT_FALSE(w.find("/UI/SoldPanel")->activeSelf());  // the chest's "+100" rose away
+    ASSERT_TRUE(w.find("/UI/WinPanel")->activeInHierarchy());
+    int earned = static_cast<int>(GameController::instance->money - startMoney);
+    EXPECT_GT(earned, 0);
+    EXPECT_EQ(w.get<Text>("/UI/WinPanel/Coins/Amount")->text(), "+" + std::to_string(earned));
+    auto* finish = w.get<FinishController>("/Course/Finish");
+    EXPECT_EQ(w.get<Text>("/UI/WinPanel/Score")->text(),
+              "x" + std::to_string(finish->currentScore + 1));
+
+    std::set<std::string> heard;
+    for (const PlayRecord& p : w.rt().audio().plays())
+        heard.insert(p.clip);
+    for (const char* clip :
+         {"start", "whoosh", "gateBreak", "sawHit", "coin", "collect", "chest", "win"})
+        EXPECT_TRUE(heard.count(clip)) << clip;
+}
+
+// The shop: a purchase raises the upgrade's level with a till sound; a press on a button that
+// cannot be afforded any more is refused with a buzz.
+TEST(BundledLevel, TheShopShowsLevelsAndAnswersEveryPress) {
+    // The fire-rate button stands at (130, 138) on the 720 x 1280 screen.
+    BundledLevel level(InputScript::fromText(
+        R"({"frame": 3, "click": "/UI/UpdatePanel/FireRateButton"})"
+        "\n"
+        R"({"frame": 10, "touches": [{"id": 0, "phase": "began", "x": 130, "y": 138}]})"
+        "\n"));
+    TestWorld& w = *level.world;
+    auto heard = [&](const char* clip) {
+        int n = 0;
+        for (const PlayRecord& p : w.rt().audio().plays())
+            n += p.clip == clip;
+        return n;
+    };
+    w.frames(5);
+    EXPECT_EQ(w.get<Text>("/UI/UpdatePanel/FireRateButton/Level/Label")->text(), "Lv 2");
+    EXPECT_EQ(heard("purchase"), 1);
+    EXPECT_FALSE(w.get<Button>("/UI/UpdatePanel/FireRateButton")->interactable);  // 200 left
+    w.frames(6);
+    ASSERT_TRUE(level.script.error().empty()) << level.script.error();
+    EXPECT_EQ(heard("deny"), 1);
+    EXPECT_EQ(heard("purchase"), 1);
 }
 
 // A press on the start panel in a scene's first frame (after launch, and after a retry

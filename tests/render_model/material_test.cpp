@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/mesh.h"
 #include "platform/renderers.h"
 #include "render_model/scene_fixture.h"
 
@@ -24,7 +25,7 @@ TEST(MaterialCodec, ReadsInlineMaterialsWithDefaults) {
     SceneFixture f;
     f.load(cubeScene(R"([{"color": [1, 0, 0]},
         {"name": "glow", "color": [0, 1, 0, 0.5], "emission": [2, 1, 0], "unlit": true,
-         "texture": "stripes"}])"));
+         "texture": "stripes", "metallic": 0.75}])"));
     const auto& r = f.get<MeshRenderer>("/Cube");
     ASSERT_EQ(r.materials.size(), 2u);
 
@@ -33,6 +34,7 @@ TEST(MaterialCodec, ReadsInlineMaterialsWithDefaults) {
     EXPECT_EQ(red.emission, Vec3(0));
     EXPECT_FALSE(red.unlit);
     EXPECT_FALSE(red.texture.has_value());
+    EXPECT_EQ(red.metallic, 0.0f);
     EXPECT_EQ(&r.material(), &red);
 
     const Material& glow = r.materials[1];
@@ -41,6 +43,7 @@ TEST(MaterialCodec, ReadsInlineMaterialsWithDefaults) {
     EXPECT_EQ(glow.emission, Vec3(2, 1, 0));
     EXPECT_TRUE(glow.unlit);
     EXPECT_EQ(glow.texture, "stripes");
+    EXPECT_EQ(glow.metallic, 0.75f);
     // Sub-meshes past the list reuse the last material.
     EXPECT_EQ(&r.materialFor(5), &glow);
 }
@@ -93,6 +96,7 @@ TEST(MaterialCodec, RejectsBadMaterialsSayingWhereAndWhat) {
         {R"({"emission": [-1, 0, 0]})", {"/emission", "must not be negative"}},
         {R"({"texture": ""})", {"/texture", "must not be empty"}},
         {R"({"unlit": "yes"})", {"/unlit", "boolean"}},
+        {R"({"metallic": 1.5})", {"/metallic", "between 0 and 1"}},
         {"42", {"expected a material"}},
         {R"("materials/bad_color.json")", {"material file", "bad_color.json", "/color", "3 or 4"}},
         {R"("materials/broken.json")", {"material file", "broken.json", "malformed JSON"}},
@@ -155,6 +159,65 @@ TEST(MeshFilterField, SharesPrimitivesAndRejectsUnknownNames) {
     EXPECT_NE(error.find("/objects/0/components/0/mesh"), std::string::npos) << error;
     EXPECT_NE(error.find("unknown mesh \"cubee\""), std::string::npos) << error;
     EXPECT_NE(error.find("\"sphere\""), std::string::npos) << error;
+}
+
+// The game's own shapes: closed, every face turned outward (so the renderer may cull the faces
+// turned away), flat shaded, and the sizes their comments give.
+TEST(MeshShapes, AreClosedFacingOutwardAndSizedAsDocumented) {
+    struct Case {
+        const char* name;
+        Vec3 min, max;
+    } cases[] = {
+        {"saw_blade_6", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"saw_blade_24", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"saw_blade_64", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"limb", {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+        {"torso", {-0.5f, 0.0f, -0.34f}, {0.5f, 1.0f, 0.34f}},
+        {"gem", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Mesh> m = Mesh::primitive(c.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->name(), c.name);
+        EXPECT_TRUE(m->solid());
+        // Inside the documented box, and filling it (a saw's few teeth may miss its corners).
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(m->bounds().min()[axis], c.min[axis] - 1e-4f) << axis;
+            EXPECT_LE(m->bounds().max()[axis], c.max[axis] + 1e-4f) << axis;
+            EXPECT_GT(m->bounds().extents[axis] * 2.0f, 0.9f * (c.max - c.min)[axis]) << axis;
+        }
+        const auto& v = m->vertices();
+        const auto& n = m->normals();
+        const auto& t = m->triangles(0);
+        ASSERT_EQ(n.size(), v.size());
+        double volume = 0.0;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            Vec3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+            Vec3 face = glm::cross(b - a, d - a);
+            // Each corner carries its face's normal, along the wound face normal.
+            for (int k = 0; k < 3; ++k)
+                EXPECT_GT(glm::dot(n[t[i + k]], face), 0.0f) << "triangle " << i / 3;
+            volume += static_cast<double>(glm::dot(a, glm::cross(b, d)));
+        }
+        // Wound outward all round: the signed volume is the shape's, well above zero.
+        EXPECT_GT(volume / 6.0, 0.1 * (c.max - c.min).x * (c.max - c.min).y * (c.max - c.min).z);
+    }
+    // Teeth make the difference between saws: more teeth, more faces.
+    EXPECT_GT(Mesh::primitive("saw_blade_32")->triangleCount(),
+              Mesh::primitive("saw_blade_12")->triangleCount());
+}
+
+TEST(MeshShapes, NamesOutsideTheirRangeAreUnknownMeshes) {
+    for (const char* name : {"saw_blade_5", "saw_blade_65", "saw_blade_012", "saw_blade_",
+                             "saw_blade_12x", "saw_blade_-8", "limbs"}) {
+        EXPECT_EQ(Mesh::primitive(name), nullptr) << name;
+    }
+    SceneFixture f;
+    std::string error = f.loadError(
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshFilter", "mesh": "saw_blade_3"}]}]})");
+    EXPECT_NE(error.find("unknown mesh \"saw_blade_3\""), std::string::npos) << error;
+    EXPECT_NE(error.find("6 to 64"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "finale/finish_gate_system.h"
@@ -27,12 +28,9 @@ namespace sawline {
 namespace {
 
 using nlohmann::json;
+using test::placed;
 using test::RunScene;
 using test::TestWorld;
-
-json placed(const std::string& templ, const std::string& name, Vec3 at) {
-    return {{"instance", templ}, {"name", name}, {"position", {at.x, at.y, at.z}}};
-}
 
 // A run with one saw standing off the road and one of each thing a saw can hit.
 struct Range {
@@ -63,7 +61,13 @@ struct Range {
     bool sawOn() { return world->find("/Saw")->activeSelf(); }
     void rearm() { world->find("/Saw")->setActive(true); }
     void hit(const std::string& path) { saw->onContactEnter(at(path)); }
-    std::size_t sounds() { return world->rt().audio().plays().size(); }
+    // Sounds of the things hit (the saw's own launch whoosh, played as it is switched on, is
+    // not one of them).
+    std::size_t sounds() {
+        auto plays = world->rt().audio().plays();
+        return static_cast<std::size_t>(std::count_if(
+            plays.begin(), plays.end(), [](const PlayRecord& p) { return p.source != "/Saw"; }));
+    }
     std::size_t pulses() { return world->rt().haptics().pulses().size(); }
     int effects() {
         int n = 0;

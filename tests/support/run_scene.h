@@ -6,12 +6,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/math.h"
+
 namespace sawline::test {
 
 inline nlohmann::json component(const std::string& type,
                                 nlohmann::json fields = nlohmann::json::object()) {
     fields["type"] = type;
     return fields;
+}
+
+// An instance of a template file at `at`, with an override of its fields when one is given.
+inline nlohmann::json placed(const std::string& templ, const std::string& name, Vec3 at,
+                             nlohmann::json override = nullptr) {
+    nlohmann::json o = {{"instance", templ}, {"name", name}, {"position", {at.x, at.y, at.z}}};
+    if (!override.is_null()) o["override"] = std::move(override);
+    return o;
 }
 
 inline nlohmann::json object(const std::string& name,

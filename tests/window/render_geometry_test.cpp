@@ -1,5 +1,5 @@
-// The renderer's geometry that needs no GPU: the letterbox, UTF-8, image fills, the glyph atlas
-// and text layout.
+// The renderer's geometry that needs no GPU: the letterbox, UTF-8, image fills and sprites, the
+// glyph atlas and its icons, and text layout.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_game.h"
 #include "render/glyph_atlas.h"
+#include "render/icon_shapes.h"
 #include "render/image_geometry.h"
 #include "render/text_cache.h"
 #include "render/text_layout.h"
@@ -20,14 +22,16 @@
 namespace sawline {
 namespace {
 
-TEST(Letterbox, KeepsNineBySixteenCentred) {
+TEST(Letterbox, FillsPortraitsFromNineBySixteenToNineByTwentyOneAndCentresTheRest) {
     struct Case {
         int width, height;
         Viewport expected;
     } cases[] = {
-        {720, 1280, {0, 0, 720, 1280}},     // exact
+        {720, 1280, {0, 0, 720, 1280}},     // 9:16
+        {720, 1600, {0, 0, 720, 1600}},     // 9:20, a tall phone
+        {720, 1680, {0, 0, 720, 1680}},     // 9:21
         {1280, 1280, {280, 0, 720, 1280}},  // wide: bars left and right
-        {720, 1600, {0, 160, 720, 1280}},   // tall: bars top and bottom
+        {720, 1800, {0, 60, 720, 1680}},    // taller than 9:21: bars top and bottom
         {1920, 1080, {656, 0, 608, 1080}},  // a landscape desktop
         {0, 0, {0, 0, 1, 1}},               // a window being created
     };
@@ -158,6 +162,57 @@ TEST(ImageGeometry, RoundedTilesAndDiscsStayInsideTheirFill) {
     EXPECT_EQ(shapeForSprite("no such sprite", true), ImageShape::rect);
 }
 
+// The icons are distance fields in the atlas: inside at their middles, outside at their
+// cells' corners; sprites name them, and the switch's knob shows its state.
+TEST(ImageGeometry, IconsSwitchesPillsAndCoinsDrawFromTheAtlas) {
+    auto atlas = GlyphAtlas::shapesOnly();
+    const auto& px = atlas->pixels();
+    const int size = atlas->textureSize();
+    auto texel = [&](Vec2 uv) {
+        int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(size)), 0, size - 1);
+        int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(size)), 0, size - 1);
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                  static_cast<std::size_t>(x)];
+    };
+    for (std::string_view name : iconNames()) {
+        SCOPED_TRACE(name);
+        const AtlasRegion* icon = atlas->icon(name);
+        ASSERT_NE(icon, nullptr);
+        int inside = 0;
+        for (float u = 0.1f; u < 0.9f; u += 0.05f)
+            for (float v = 0.1f; v < 0.9f; v += 0.05f)
+                inside += texel(glm::mix(icon->uv0, icon->uv1, Vec2(u, v))) > 140;
+        EXPECT_GT(inside, 12);   // the icon has substance
+        EXPECT_LT(inside, 250);  // and is no filled square
+        for (Vec2 corner : {Vec2(0.01f), Vec2(0.99f), Vec2(0.01f, 0.99f), Vec2(0.99f, 0.01f)})
+            EXPECT_LT(texel(glm::mix(icon->uv0, icon->uv1, corner)), 100);
+        EXPECT_EQ(shapeForSprite(name, false, true), ImageShape::icon);
+    }
+    EXPECT_EQ(atlas->icon("no such icon"), nullptr);
+    EXPECT_EQ(shapeForSprite("pill", false), ImageShape::pill);
+
+    // The knob is the white disc at the right when on, at the left when off.
+    for (auto [sprite, right] : {std::pair{"switch_on", true}, {"switch_off", false}}) {
+        QuadBatch batch;
+        ImageLook look;
+        look.shape = shapeForSprite(sprite, false);
+        look.color = Vec4(0.3f, 0.85f, 0.4f, 1.0f);
+        addImage(batch, *atlas, {84.0f, 42.0f}, look);
+        const QuadVertex& knob = batch.vertices().back();
+        EXPECT_EQ(knob.color, packColor(Vec4(0.97f, 0.97f, 0.98f, 1.0f))) << sprite;
+        EXPECT_EQ(knob.position.x > 42.0f, right) << sprite;
+    }
+    // A coin carries its emblem over the rim and the face; without the atlas's emblem it is
+    // the two discs alone.
+    QuadBatch plain, struck;
+    ImageLook coin;
+    coin.shape = ImageShape::coin;
+    addImage(plain, *atlas, {50.0f, 50.0f}, coin);
+    coin.icon = atlas->icon("coin_mark");
+    addImage(struck, *atlas, {50.0f, 50.0f}, coin);
+    EXPECT_EQ(struck.vertices().size(), plain.vertices().size() + 6);
+}
+
 TEST(GlyphAtlas, MissingFontIsOneClearErrorAndShapesStillWork) {
     std::string error;
     EXPECT_FALSE(GlyphAtlas::load("/nonexistent/font.ttc", error));
@@ -271,6 +326,34 @@ TEST(TextLayout, AlignsTheBlockInsideTheBox) {
     float small = boundsOf(layout).max.x - boundsOf(layout).min.x;
     layoutText(*atlas, "HUD 88", 80.0f, Vec2(0.0f), TextAlignment::middleCenter, layout);
     EXPECT_NEAR(boundsOf(layout).max.x - boundsOf(layout).min.x, 2.0f * small, 2.0f);
+}
+
+// Labels shrink to their boxes: a word too long for the width, a block of lines too tall for
+// the height; a label that fits keeps its size.
+TEST(TextLayout, FittingShrinksOnlyWhatSpillsOutOfItsBox) {
+    auto atlas = font();
+    ASSERT_TRUE(atlas);
+    struct Case {
+        const char* text;
+        Vec2 box;
+        bool shrinks;
+    } cases[] = {
+        {"300", {190, 70}, false},
+        {"1000.0K", {60, 70}, true},
+        {"SWIPE TO STEER HOLD TO FIRE", {200, 60}, true},  // wraps, then is too tall
+        {"", {10, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayout fitted;
+        layoutTextToFit(*atlas, c.text, 45.0f, c.box, TextAlignment::middleCenter, fitted);
+        EXPECT_EQ(fitted.fontSize < 45.0f, c.shrinks);
+        EXPECT_LE(fitted.width, c.box.x + 0.01f);
+        EXPECT_LE(fitted.lineHeight * static_cast<float>(fitted.lines), c.box.y + 0.01f);
+        if (fitted.quads.empty()) continue;
+        EXPECT_GE(fitted.inkMin.x, -0.5f);
+        EXPECT_LE(fitted.inkMax.x, c.box.x + 0.5f);
+    }
 }
 
 TEST(TextLayout, BreaksLines) {

@@ -1,7 +1,7 @@
 // The window game end to end: the `sawline` executable under SDL's offscreen video driver
 // (OpenGL through EGL on Mesa's software renderer, no X server) or an X display, driven by a
-// scripted input, writing screenshots that are checked for the level and the HUD. Also the
-// command line's window flags and their errors.
+// scripted input, writing screenshots whose regions are checked for what each moment of the
+// level shows. Also the command line's window flags and their errors.
 //
 // There is no skipping: a machine where no OpenGL 3.3 context can be made fails here, with the
 // game's own error line (scripts/setup.sh installs Mesa, EGL and the font).
@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -96,72 +97,136 @@ struct Picture {
     }
 };
 
-// Colour tests for what the level shows.
+// Colour tests for what the level shows (the HUD's colours are unlit, so they come out as
+// authored; the world's are lit and fogged, so their tests are looser).
 bool white(int r, int g, int b) {
-    return r > 235 && g > 235 && b > 235;
+    return r > 225 && g > 225 && b > 225;
 }
-bool outline(int r, int g, int b) {
-    return r + g + b < 330;
+bool gold(int r, int g, int b) {
+    return r > 180 && g > 130 && b < 95 && r - b > 120;
 }
-bool runnerOrange(int r, int g, int b) {
-    return r > 170 && g > 60 && g < 170 && b < 100;
+bool barGreen(int r, int g, int b) {  // brighter than any lit grass
+    return g > 225 && r < 160 && b < 140;
 }
-bool asphalt(int r, int g, int b) {
-    return r > 60 && r < 130 && g > 60 && g < 130 && b >= r && b < 150 && std::abs(r - g) < 15;
+bool buttonGreen(int r, int g, int b) {
+    return g > 160 && r < 80 && b < 120;
 }
 bool shopBlue(int r, int g, int b) {
-    return r < 80 && g > 90 && g < 170 && b > 190;
+    return r < 80 && g > 100 && g < 170 && b > 200;
+}
+bool levelBlue(int r, int g, int b) {
+    return r > 160 && g > 200 && b > 235 && b - r > 25;
+}
+bool runnerOrange(int r, int g, int b) {  // the runner's shirt, lit
+    return r > 160 && g > 80 && g < 195 && b < 100 && r - b > 110;
+}
+// The flash of a hit: a white-yellow glow (whiter than the gold of coins, warmer than white).
+bool flash(int r, int g, int b) {
+    return r > 240 && g > 225 && b > 150 && b < 235;
+}
+// The win's pink confetti, even under the panel's dimming (nothing else in the level is pink).
+bool confettiPink(int r, int g, int b) {
+    return r > g + 40 && b > g + 15;
 }
 
-// Plays the bundled level in a 720 x 1280 window and returns the screenshot after `frames`,
-// each a 60th of a second of game time however long the machine takes to draw it.
-Picture play(const TempDir& dir, int frames, const std::string& name) {
-    fs::path shot = dir.path() / (name + ".png");
-    Exec r = run(
-        {"run", "--window", "--size", "720x1280", "--store", (dir.path() / "progress.db").string(),
-         "--input", "content/scripts/window_demo.jsonl", "--frames", std::to_string(frames), "--dt",
-         "0.0166667", "--screenshot", shot.string()},
-        dir, kOffscreen);
-    EXPECT_EQ(r.exitCode, 0) << "the window game did not run: " << r.err;
-    Picture p = Picture::load(shot);
-    EXPECT_EQ(p.width, 720) << "no screenshot at " << shot << "; stderr: " << r.err;
-    EXPECT_EQ(p.height, 1280);
-    return p;
+// The share of the progress bar that is filled: how far right its green reaches along the
+// fill's 192 pixels (a 360 x 640 picture); -1 when no bar shows.
+float progressFill(const Picture& p) {
+    int right = -1;
+    for (int x = 80; x < 280; ++x)
+        if (p.count(x, 66, x + 1, 80, barGreen) > 2) right = x;
+    return right < 0 ? -1.0f : static_cast<float>(right - 84) / 192.0f;
 }
 
-TEST(WindowGame, StartScreenShowsTheLevelTheStartPanelAndTheShop) {
-    TempDir dir;
-    Picture p = play(dir, 3, "start");
-    ASSERT_EQ(p.width, 720);
-    EXPECT_GT(p.distinctColours(), 40) << "the picture is blank or flat";
-    // The runner (orange body, under the camera's eye) in the lower middle, on the road.
-    EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
-    EXPECT_GT(p.count(60, 640, 260, 800, asphalt), 16000);
-    // "TAP TO START": white letters with a dark outline in the start panel's text box.
-    EXPECT_GT(p.count(60, 490, 660, 590, white), 800);
-    EXPECT_GT(p.count(60, 490, 660, 590, outline), 300);
-    // The three shop buttons at the bottom, with their titles and prices.
-    for (int centre : {130, 360, 590}) {
-        EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1200, shopBlue), 8000) << centre;
-        EXPECT_GT(p.count(centre - 90, 1020, centre + 90, 1100, white), 150) << centre;
+// The first level held from the start tap to the win (one step aside, then back), in a
+// 360 x 640 window at a fixed 20th of a second of game time per frame (a third of the frames
+// a 60th would take), with a screenshot at each moment. (The station comes in the third level:
+// its own test below.)
+struct LevelRun {
+    static constexpr int kStart = 3, kFiring = 106, kFinish = 450, kWin = 490;
+    Picture start, firing, finish, win;
+
+    explicit LevelRun(const TempDir& dir) {
+        fs::path shot = dir.path() / "level.png";
+        std::vector<std::string> args = {"run",
+                                         "--window",
+                                         "--uncapped",
+                                         "--size",
+                                         "360x640",
+                                         "--store",
+                                         (dir.path() / "progress.db").string(),
+                                         "--input",
+                                         "content/scripts/level_hold.jsonl",
+                                         "--frames",
+                                         std::to_string(kWin),
+                                         "--dt",
+                                         "0.05",
+                                         "--screenshot",
+                                         shot.string(),
+                                         "--screenshot-frame"};
+        for (int f : {kStart, kFiring, kFinish, kWin})
+            args.push_back(std::to_string(f));
+        Exec r = run(args, dir, kOffscreen);
+        EXPECT_EQ(r.exitCode, 0) << "the window game did not run: " << r.err;
+        auto load = [&](int frame) {
+            fs::path file = dir.path() / ("level-" + std::to_string(frame) + ".png");
+            Picture p = Picture::load(file);
+            EXPECT_EQ(p.width, 360) << "no screenshot at " << file << "; stderr: " << r.err;
+            return p;
+        };
+        start = load(kStart);
+        firing = load(kFiring);
+        finish = load(kFinish);
+        win = load(kWin);
     }
-    // No level caption yet: the main panel shows when the game starts. (The far road and its
-    // gates sit behind the caption's box, so its white strokes tell, not the dark outline.)
-    EXPECT_LT(p.count(250, 45, 470, 115, white), 150);
-}
+};
 
-TEST(WindowGame, PlayingShowsTheRunnerAndTheLevelCaption) {
+TEST(WindowGame, TheFirstLevelFromTheStartScreenToTheWinPanel) {
     TempDir dir;
-    Picture p = play(dir, 150, "playing");
-    ASSERT_EQ(p.width, 720);
-    EXPECT_GT(p.distinctColours(), 40);
-    EXPECT_GT(p.count(240, 640, 480, 860, runnerOrange), 1500);
-    EXPECT_GT(p.count(60, 640, 260, 800, asphalt), 16000);
-    // The caption "关卡 1": strokes of white in a dark outline, in its box at the top.
-    EXPECT_GT(p.count(250, 45, 470, 115, white), 400);
-    EXPECT_GT(p.count(250, 45, 470, 115, outline), 250);
-    // The start panel and the shop have gone.
-    EXPECT_LT(p.count(60, 1020, 660, 1200, shopBlue), 2000);
+    LevelRun level(dir);
+    const Picture& s = level.start;
+    ASSERT_EQ(s.width, 360);
+    EXPECT_GT(s.distinctColours(), 40) << "the picture is blank or flat";
+
+    // Start: the coin of the money counter is round (a disc fills about pi/4 of its square;
+    // the square's corners show the panel behind it).
+    const int coinArea = s.count(12, 25, 40, 53, gold);
+    EXPECT_GT(coinArea, 0.55 * 28 * 28);
+    EXPECT_LT(coinArea, 0.88 * 28 * 28);
+    for (auto [x, y] : {std::pair{12, 25}, {37, 25}, {12, 50}, {37, 50}})
+        EXPECT_EQ(s.count(x, y, x + 3, y + 3, gold), 0) << "coin corner " << x << "," << y;
+    // The level caption from the start, the gear of the settings and the hand of the hint.
+    EXPECT_GT(s.count(105, 20, 255, 58, white), 60) << "level caption";
+    EXPECT_GT(s.count(315, 25, 343, 53, white), 40) << "gear";
+    EXPECT_GT(s.count(60, 405, 300, 475, white), 150) << "hold-and-swipe hand";
+    // The shop: three buttons, each with its icon, its level ("Lv 1") and its price.
+    for (int x : {65, 180, 295}) {
+        EXPECT_GT(s.count(x - 50, 520, x + 50, 620, shopBlue), 3000) << x;
+        EXPECT_GT(s.count(x - 17, 541, x + 17, 576, white), 80) << "icon " << x;
+        EXPECT_GT(s.count(x - 25, 578, x + 25, 595, levelBlue), 10) << "level " << x;
+        EXPECT_GT(s.count(x - 20, 595, x + 45, 625, gold), 60) << "price " << x;
+    }
+    EXPECT_LT(progressFill(s), 0.0f) << "the progress bar shows only during the run";
+
+    // Firing: saws break the covers of the first gates in a flash. The bar has begun.
+    const Picture& f = level.firing;
+    EXPECT_GT(f.count(0, 60, 360, 330, flash), 30) << "the flash of a breaking cover";
+    EXPECT_LT(s.count(0, 60, 360, 330, flash), 5) << "no flash before the first shot";
+    EXPECT_GT(f.count(100, 300, 340, 430, runnerOrange), 150) << "the runner";
+    float early = progressFill(f);
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(early, 0.4f);
+
+    // The finish: the bar is full to the goal.
+    EXPECT_GT(progressFill(level.finish), 0.9f);
+
+    // Win: the title, the coins earned, the next-level button, and confetti in front of the
+    // camera wherever it stopped.
+    const Picture& w = level.win;
+    EXPECT_GT(w.count(15, 128, 345, 183, gold), 500) << "title";
+    EXPECT_GT(w.count(160, 340, 250, 380, gold), 150) << "coins earned";
+    EXPECT_GT(w.count(85, 415, 275, 475, buttonGreen), 6000) << "next button";
+    EXPECT_GT(w.count(0, 0, 360, 640, confettiPink), 40) << "confetti";
 }
 
 TEST(WindowGame, TheAutoplayPlayerDrivesTheWindowsMouse) {
@@ -181,6 +246,11 @@ TEST(WindowGame, TheAutoplayPlayerDrivesTheWindowsMouse) {
     Exec stored = run({"run", "--headless", "--store", store.string(), "--frames", "0"}, dir, "");
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_NE(stored.out.find("\"pressFireRateValue\": 1"), std::string::npos) << stored.out;
+}
+
+// The reward texts' gold, paler than the trophy's.
+bool rewardGold(int r, int g, int b) {
+    return r > 235 && g > 222 && b > 55 && b < 110;
 }
 
 // The trophy pieces of the station's target and the fill of its meter.
@@ -216,6 +286,12 @@ TEST(WindowGame, AtTheStationTheTargetAndItsMeterAreInTheMiddleThird) {
     EXPECT_GT(middle, 1000);
     EXPECT_LT(elsewhere, middle / 20);
     EXPECT_EQ(p.count(0, 213, 60, 427, trophyGold) + p.count(300, 213, 360, 427, trophyGold), 0);
+    // The run's progress bar stands partly filled while the runner waits at the station, and
+    // each cube that strikes the target raises a reward ("+2") that rises and fades.
+    float fill = progressFill(p);
+    EXPECT_GT(fill, 0.2f);
+    EXPECT_LT(fill, 0.9f);
+    EXPECT_GT(p.count(0, 60, 360, 640, rewardGold), 60) << "reward texts";
 }
 
 TEST(WindowGame, FlagErrorsAreOneLine) {

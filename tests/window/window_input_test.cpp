@@ -189,9 +189,9 @@ TEST(PointerMapping, HighDpiAndLetterboxedWindows) {
          {640, 640},
          {360, 640}},
         {"bars top and bottom",
-         {{720, 1600}, {720, 1600}, letterbox(720, 1600)},
-         {360, 160},
-         {360, 1280}},
+         {{720, 1800}, {720, 1800}, letterbox(720, 1800)},
+         {360, 60},
+         {360, 1680}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.mapping.toScreen(c.windowPoint), c.screen) << c.name;
