@@ -1,14 +1,16 @@
-// Cost of one physics frame with 300 dynamic boxes on a floor among 50 static triggers, and of a
-// ray cast into that world.
+// Cost of one physics frame with 300 dynamic boxes on a floor among 50 static triggers, against
+// Bullet alone stepping the same world, and of a ray cast into that world.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "plain_bullet_heap.h"
 #include "platform/colliders.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -79,51 +81,91 @@ class Heap {
     std::unique_ptr<Runtime> runtime_;
 };
 
+// The game's physics against Bullet alone (plain_bullet_heap.h) on the same world. Each
+// iteration steps both worlds one frame, timing each, so load on the machine falls on both
+// alike; `ratio` is the game's time over Bullet's. Both restart together.
+class Race {
+  public:
+    void restart() {
+        heap_.reload();
+        plain_.reload();
+    }
+    void advance(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            heap_.physics().step(PhysicsWorld::kFixedStep);
+            plain_.step();
+        }
+    }
+    void frame() {
+        using Clock = std::chrono::steady_clock;
+        auto t0 = Clock::now();
+        heap_.physics().step(PhysicsWorld::kFixedStep);
+        auto t1 = Clock::now();
+        plain_.step();
+        auto t2 = Clock::now();
+        sawline_ += t1 - t0;
+        bullet_ += t2 - t1;
+    }
+    void report(benchmark::State& state) const {
+        auto us = [](std::chrono::steady_clock::duration d, double n) {
+            return std::chrono::duration<double, std::micro>(d).count() / n;
+        };
+        double n = static_cast<double>(state.iterations());
+        state.counters["sawline_us"] = us(sawline_, n);
+        state.counters["bullet_us"] = us(bullet_, n);
+        state.counters["ratio"] = us(sawline_, 1.0) / us(bullet_, 1.0);
+        state.counters["awake"] = plain_.awakeBodies();
+    }
+
+  private:
+    Heap heap_;
+    bench::PlainBulletHeap plain_;
+    std::chrono::steady_clock::duration sawline_{};
+    std::chrono::steady_clock::duration bullet_{};
+};
+
 // The first four seconds: falling, landing, piling up and settling, restarted as they end.
-void physicsFrameSettling(benchmark::State& state) {
-    Heap heap;
+void physicsSettling(benchmark::State& state) {
+    Race race;
     int frame = 0;
     for (auto _ : state) {
         if (frame == 240) {
-            state.PauseTiming();
-            heap.reload();
+            race.restart();
             frame = 0;
-            state.ResumeTiming();
         }
-        heap.physics().step(PhysicsWorld::kFixedStep);
+        race.frame();
         ++frame;
     }
+    race.report(state);
 }
-BENCHMARK(physicsFrameSettling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(physicsSettling)->Unit(benchmark::kMicrosecond);
 
 // The busiest stretch: the second after the boxes hit the floor and each other.
-void physicsFrameImpact(benchmark::State& state) {
-    Heap heap;
+void physicsImpact(benchmark::State& state) {
+    Race race;
     int frame = 0;
     for (auto _ : state) {
         if (frame == 0 || frame == 60) {
-            state.PauseTiming();
-            heap.reload();
-            for (int i = 0; i < 30; ++i)
-                heap.physics().step(PhysicsWorld::kFixedStep);
+            race.restart();
+            race.advance(30);
             frame = 0;
-            state.ResumeTiming();
         }
-        heap.physics().step(PhysicsWorld::kFixedStep);
+        race.frame();
         ++frame;
     }
+    race.report(state);
 }
-BENCHMARK(physicsFrameImpact)->Unit(benchmark::kMicrosecond);
+BENCHMARK(physicsImpact)->Unit(benchmark::kMicrosecond);
 
 // Once everything is asleep on the floor.
-void physicsFrameResting(benchmark::State& state) {
-    Heap heap;
-    for (int i = 0; i < 900; ++i)
-        heap.physics().step(PhysicsWorld::kFixedStep);
+void physicsResting(benchmark::State& state) {
+    Race race;
+    race.advance(900);
     for (auto _ : state)
-        heap.physics().step(PhysicsWorld::kFixedStep);
+        race.frame();
+    race.report(state);
 }
-BENCHMARK(physicsFrameResting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(physicsResting)->Unit(benchmark::kMicrosecond);
 
 // Rays across the pile (hits) and over it (misses), as a gun's aim check would cast them.
 void raycastIntoHeap(benchmark::State& state) {

@@ -32,6 +32,10 @@ Object* at(const std::vector<Ref<Object>>& list, int index) {
 
 void LevelController::onBegin() {
     invokeRepeating(1.0f, 0.2f, [this] { VacuumCleanerEffect(); });
+    // The station's gun comes to hand there.
+    const GameController* gc = GameController::instance.get();
+    if (Object* hand = gc ? gc->vacuumParent.get() : nullptr)
+        hand->reserveChildren(static_cast<std::size_t>(hand->childCount()) + 1);
 }
 
 void LevelController::onFrame() {

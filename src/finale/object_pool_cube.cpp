@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
+#include "shooting/breakable_obj.h"
 #include "shooting/game_controller.h"
 #include "shooting/object_parts.h"
 #include "shooting/ui_manager.h"
@@ -27,6 +28,7 @@ void ObjectPoolCube::onCreate() {
 
 void ObjectPoolCube::onBegin() {
     bulletPool = {};
+    bulletPool.reserve(countPieces(scene()));
     parts::setBool(highlightObj.get(), "animPlay", true);
 }
 

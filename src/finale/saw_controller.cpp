@@ -66,9 +66,10 @@ void SawController::SwitchOff() {
 
 // The hit effect at `at`, played; null when the scene has none.
 Object* SawController::HitEffect(const Object& at) {
-    const GameController* gc = GameController::instance.get();
+    GameController* gc = GameController::instance.get();
     if (!gc->shootPartical) return nullptr;
-    Object* fx = scene().instantiate(*gc->shootPartical, at.transform().position(), identityQuat());
+    Object* fx = &gc->hitEffects.take(scene(), *gc->shootPartical, at.transform().position(),
+                                      identityQuat());
     auto* particles = fx->get<ParticleSystem>();
     if (!particles) particles = fx->getInChildren<ParticleSystem>();
     if (particles) particles->Play();

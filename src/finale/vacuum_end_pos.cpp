@@ -10,6 +10,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_text.h"
+#include "shooting/breakable_obj.h"
 
 namespace sawline {
 
@@ -28,6 +29,10 @@ void setActive(Object* o, bool active) {
 
 void VacuumEndPos::onCreate() {
     instance = Ref<VacuumEndPos>(this);
+    // Arriving pieces are parked beside the pipe.
+    if (Object* parking = pipeTransform ? pipeTransform->parent() : nullptr)
+        parking->reserveChildren(static_cast<std::size_t>(parking->childCount()) +
+                                 countPieces(scene()));
 }
 
 void VacuumEndPos::onFrame() {

@@ -481,6 +481,11 @@ Animator::Flow Animator::applyTracks(const AnimationClip& clip, double time) {
 // ---------------------------------------------------------------------------------------------
 // AnimationSystem
 
+AnimationSystem::AnimationSystem() {
+    // Room for a level's state machines, so that switching one on in play does not allocate.
+    entries_.reserve(256);
+    pending_.reserve(32);
+}
 AnimationSystem::~AnimationSystem() = default;
 
 void AnimationSystem::add(Animator& animator) {

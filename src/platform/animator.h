@@ -134,7 +134,7 @@ class Animator : public Component {
 
 class AnimationSystem {
   public:
-    AnimationSystem() = default;
+    AnimationSystem();
     ~AnimationSystem();
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;

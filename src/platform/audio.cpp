@@ -60,6 +60,12 @@ void registerAudioComponents(Registry& r) {
 AudioSystem::AudioSystem(Runtime& runtime) : runtime_(runtime) {
     clipLibrary();  // synthesised now rather than at the first sound
     voices_.reserve(32);
+    // Room for the texts of every record, so that recording a play does not allocate.
+    records_.resize(kRecordLimit);
+    for (PlayRecord& r : records_) {
+        r.clip.reserve(32);
+        r.source.reserve(96);
+    }
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -99,15 +105,24 @@ void AudioSystem::sync(Voice& v, const AudioSource& s) {
 }
 
 void AudioSystem::record(const AudioSource& s, bool audible) {
-    // Room for the whole record at the first play, so steady play (a shot's whoosh) allocates
-    // nothing after it.
-    if (records_.capacity() < kRecordLimit) records_.reserve(kRecordLimit);
-    if (records_.size() >= kRecordLimit) {
-        records_.erase(records_.begin(), records_.begin() + kRecordLimit / 2);
+    PlayRecord& r = records_[(oldest_ + recorded_) % kRecordLimit];
+    if (recorded_ < kRecordLimit) {
+        ++recorded_;
+    } else {
+        oldest_ = (oldest_ + 1) % kRecordLimit;
     }
-    records_.push_back(
-        {runtime_.clock().unscaledTimePrecise(), s.clip, s.object().path(), audible});
+    r.time = runtime_.clock().unscaledTimePrecise();
+    r.clip.assign(s.clip);
+    s.object().writePath(r.source);
+    r.audible = audible;
     ++playCount_;
+}
+
+std::vector<PlayRecord> AudioSystem::plays() const {
+    std::vector<PlayRecord> out;
+    for (std::size_t i = 0; i < recorded_; ++i)
+        out.push_back(records_[(oldest_ + i) % kRecordLimit]);
+    return out;
 }
 
 void AudioSystem::play(AudioSource& s) {

@@ -53,7 +53,7 @@ struct PlayRecord {
 
 class AudioSystem {
   public:
-    static constexpr std::size_t kRecordLimit = 4096;
+    static constexpr std::size_t kRecordLimit = 256;
     // Voices of one clip heard at once: a further play of that clip takes over the voice that
     // has played longest, so rapid fire or a burst of hits never piles up into noise.
     static constexpr int kVoicesPerClip = 4;
@@ -86,7 +86,8 @@ class AudioSystem {
     int voiceCount() const;
 
     // The most recent play requests (up to kRecordLimit), oldest first, and the count of all.
-    std::span<const PlayRecord> plays() const { return records_; }
+    // Recording a play allocates nothing: the records are a ring made at construction.
+    std::vector<PlayRecord> plays() const;
     std::uint64_t playCount() const { return playCount_; }
 
   private:
@@ -115,7 +116,9 @@ class AudioSystem {
 
     Runtime& runtime_;
     std::vector<AudioSource*> sources_;
-    std::vector<PlayRecord> records_;
+    std::vector<PlayRecord> records_;  // a ring of kRecordLimit
+    std::size_t oldest_ = 0;
+    std::size_t recorded_ = 0;
     std::uint64_t playCount_ = 0;
     std::atomic<bool> paused_{false};
     std::atomic<bool> deviceAttached_{false};

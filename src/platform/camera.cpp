@@ -112,7 +112,10 @@ CameraPose VirtualCamera::pose() const {
 
 // CameraSystem.
 
-CameraSystem::CameraSystem(Runtime& runtime) : runtime_(runtime) {}
+CameraSystem::CameraSystem(Runtime& runtime) : runtime_(runtime) {
+    cameras_.reserve(8);
+    shots_.reserve(16);
+}
 CameraSystem::~CameraSystem() = default;
 
 void CameraSystem::add(Camera& camera) {

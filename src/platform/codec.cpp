@@ -61,6 +61,19 @@ json Codec<float>::dump(const float& v) {
     return static_cast<double>(v);
 }
 
+void Codec<std::optional<float>>::load(std::optional<float>& out, const json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        out.reset();
+        return;
+    }
+    float f = 0.0f;
+    Codec<float>::load(f, v, ctx);
+    out = f;
+}
+json Codec<std::optional<float>>::dump(const std::optional<float>& v) {
+    return v ? Codec<float>::dump(*v) : json(nullptr);
+}
+
 void Codec<std::string>::load(std::string& out, const json& v, LoadContext& ctx) {
     if (!v.is_string()) ctx.fail("expected a string");
     out = v.get<std::string>();
@@ -160,6 +173,9 @@ ordered_json Codec<int>::schema(SchemaBuilder&) {
 }
 ordered_json Codec<float>::schema(SchemaBuilder&) {
     return {{"type", "number"}};
+}
+ordered_json Codec<std::optional<float>>::schema(SchemaBuilder&) {
+    return {{"type", ordered_json::array({"number", "null"})}};
 }
 ordered_json Codec<std::string>::schema(SchemaBuilder&) {
     return {{"type", "string"}};

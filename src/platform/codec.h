@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,7 @@ struct Codec;
 SAWLINE_PLAIN_CODEC(bool, "a boolean")
 SAWLINE_PLAIN_CODEC(int, "an integer")
 SAWLINE_PLAIN_CODEC(float, "a number")
+SAWLINE_PLAIN_CODEC(std::optional<float>, "a number, or null for none")
 SAWLINE_PLAIN_CODEC(std::string, "a string")
 SAWLINE_PLAIN_CODEC(Vec2, "an array of 2 numbers")
 SAWLINE_PLAIN_CODEC(Vec3, "an array of 3 numbers")

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -44,6 +45,11 @@ class Collider : public Component {
     static constexpr float kHullMargin = 0.01f;
 
     bool trigger = false;
+    // Surface of a solid collider; none: the scene's (PhysicsSettings). A Rigidbody's colliders
+    // make one surface: the first of them that sets a value gives it. A contact combines the
+    // two sides' values by multiplying them.
+    std::optional<float> friction;
+    std::optional<float> restitution;
 
     bool isTrigger() const { return trigger; }
     void setTrigger(bool on);

@@ -31,6 +31,14 @@ class Log;
 class Random;
 class KeyValueStore;
 
+// The contact hooks a component type overrides, as bits (TypeInfo::contactHooks): the physics
+// world skips the bookkeeping and calls of contacts nobody listens to.
+inline constexpr std::uint8_t kContactEnterHook = 1;
+inline constexpr std::uint8_t kContactStayHook = 2;
+inline constexpr std::uint8_t kContactExitHook = 4;
+inline constexpr std::uint8_t kCollideHook = 8;
+inline constexpr std::uint8_t kAllContactHooks = 15;
+
 class Component {
   public:
     Component();
@@ -66,6 +74,10 @@ class Component {
     // this frame; services let go of what they kept for it. (A whole scene unloading clears
     // its services instead.)
     virtual void onRelease() {}
+    // Platform components only: the scene was just built, or the component's object was just
+    // copied from a template, and it may be on an inactive object that hears nothing else
+    // until it is switched on. Buffers sized here are not allocated in play.
+    virtual void onPrepare() {}
 
     // Services of the runtime this component lives in.
     Clock& clock() const;

@@ -14,6 +14,8 @@ void registerHapticsComponents(Registry& r) {
 
 HapticsService::HapticsService(Runtime& runtime) : runtime_(runtime) {
     pending_.reserve(4);
+    records_.reserve(kRecordLimit);  // requests in play do not allocate
+    controllers_.reserve(8);
 }
 HapticsService::~HapticsService() = default;
 

@@ -37,7 +37,7 @@ class HapticController : public Component {};
 
 class HapticsService {
   public:
-    static constexpr std::size_t kRecordLimit = 4096;
+    static constexpr std::size_t kRecordLimit = 1024;
 
     explicit HapticsService(Runtime& runtime);
     ~HapticsService();

@@ -17,43 +17,40 @@ std::size_t put(char* out, std::size_t cap, std::string_view s) {
     return n;
 }
 
-// Rounds a plain decimal text (digits, optional '.') half away from zero to `decimals`.
-std::string roundDecimal(std::string digits, int decimals) {
-    bool negative = !digits.empty() && digits[0] == '-';
-    if (negative) digits.erase(0, 1);
-    std::size_t dot = digits.find('.');
-    if (dot == std::string::npos) {
-        dot = digits.size();
-        digits += '.';
-    }
-    std::size_t want = dot + 1 + static_cast<std::size_t>(decimals);
-    while (digits.size() < want + 1)
-        digits += '0';
-    bool roundUp = digits[want] >= '5';
-    digits.resize(want);
-    if (roundUp) {
-        // Carry from the last kept digit leftward.
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0) {
-            if (digits[static_cast<std::size_t>(i)] == '.') {
-                --i;
-                continue;
-            }
-            if (digits[static_cast<std::size_t>(i)] == '9') {
-                digits[static_cast<std::size_t>(i)] = '0';
-                --i;
-            } else {
-                ++digits[static_cast<std::size_t>(i)];
+// Rounds a plain decimal text (digits, optional '.') half away from zero to `decimals` and
+// writes it to `out`.
+std::size_t roundDecimal(std::string_view text, int decimals, char* out, std::size_t cap) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    std::size_t dot = std::min(text.find('.'), text.size());
+    std::string_view whole = text.substr(0, dot);
+    std::string_view fraction = dot < text.size() ? text.substr(dot + 1) : std::string_view();
+    auto kept = static_cast<std::size_t>(decimals);
+    // A spare leading digit takes a carry out of the whole part ("9.5" rounds to "10").
+    char d[128];
+    std::size_t n = 0;
+    d[n++] = '0';
+    for (char c : whole.substr(0, sizeof d - kept - 3))
+        d[n++] = c;
+    d[n++] = '.';
+    for (std::size_t i = 0; i < kept; ++i)
+        d[n++] = i < fraction.size() ? fraction[i] : '0';
+    if (kept < fraction.size() && fraction[kept] >= '5') {
+        for (std::size_t i = n; i-- > 0;) {
+            if (d[i] == '.') continue;
+            if (d[i] != '9') {
+                ++d[i];
                 break;
             }
+            d[i] = '0';
         }
-        if (i < 0) digits.insert(0, 1, '1');
     }
-    if (decimals == 0) digits.pop_back();  // the trailing '.'
-    bool allZero =
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
-    if (negative && !allZero) digits.insert(0, 1, '-');
-    return digits;
+    std::size_t start = d[0] == '0' ? 1 : 0;
+    std::size_t end = decimals == 0 ? n - 1 : n;  // no trailing '.'
+    bool allZero = std::all_of(d + start, d + end, [](char c) { return c == '0' || c == '.'; });
+    std::size_t w = 0;
+    if (negative && !allZero && w < cap) out[w++] = '-';
+    return w + put(out + w, cap - w, std::string_view(d + start, end - start));
 }
 
 }  // namespace
@@ -93,16 +90,22 @@ std::string numberText(float v) {
     return std::string(buf, n);
 }
 
-std::string fixedText(float v, int decimals) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+std::size_t formatFixed(float v, int decimals, char* out, std::size_t cap) {
+    if (std::isnan(v)) return put(out, cap, "NaN");
+    if (std::isinf(v)) return put(out, cap, v > 0 ? "Infinity" : "-Infinity");
     decimals = std::clamp(decimals, 0, 9);
     // The exact decimal expansion of a float fits in 60 fractional digits for the magnitudes
     // labels show; rounding is then done on the digits themselves.
     char buf[128];
     char* end = fixedChars(buf, buf + sizeof(buf), static_cast<double>(v), 60);
-    if (!end) return numberText(v);
-    return roundDecimal(std::string(buf, static_cast<std::size_t>(end - buf)), decimals);
+    if (!end) return formatNumber(v, out, cap);
+    return roundDecimal(std::string_view(buf, static_cast<std::size_t>(end - buf)), decimals, out,
+                        cap);
+}
+
+std::string fixedText(float v, int decimals) {
+    char buf[160];
+    return std::string(buf, formatFixed(v, decimals, buf, sizeof buf));
 }
 
 std::string intText(int v) {

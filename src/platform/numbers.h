@@ -16,7 +16,10 @@ namespace sawline {
 std::size_t formatNumber(float v, char* out, std::size_t cap);
 std::string numberText(float v);
 
-// Fixed point with `decimals` digits after the point ("F1" is decimals = 1, "0" is 0).
+// Fixed point with `decimals` digits after the point ("F1" is decimals = 1, "0" is 0); the
+// first form writes it into `out` without allocating and returns its length (a `cap` of 64
+// is always enough for the values labels show, 160 for any float).
+std::size_t formatFixed(float v, int decimals, char* out, std::size_t cap);
 std::string fixedText(float v, int decimals);
 
 // Plain decimal integer, with a minus sign for negative values.

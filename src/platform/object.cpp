@@ -13,7 +13,25 @@ Object::Object(Scene& scene, std::string name) : scene_(scene), name_(std::move(
 Object::~Object() = default;
 
 void Object::setLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
+    notifyWatchers();
+}
+
+void Object::addWatcher(ObjectWatcher& watcher) {
+    watcher.nextWatcher_ = watchers_;
+    watchers_ = &watcher;
+}
+
+void Object::removeWatcher(ObjectWatcher& watcher) {
+    for (ObjectWatcher** w = &watchers_; *w; w = &(*w)->nextWatcher_) {
+        if (*w == &watcher) {
+            *w = watcher.nextWatcher_;
+            watcher.nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 void Object::setActive(bool active) {
@@ -69,25 +87,24 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     scene_.objectActivationChanged(*this);
 }
 
-// Filled from the end in one string, with no list of ancestors: a short path (a pooled saw's
-// "/Saw", named as its sound plays) allocates nothing.
 std::string Object::path() const {
-    const Object* root = this;
-    std::size_t names = 0;
-    for (const Object* o = this; o; o = o->parent_) {
-        names += 1 + o->name_.size();
-        root = o;
-    }
-    const std::size_t prefix = root->origin_.empty() ? 0 : root->origin_.size() + 1;
-    std::string p(prefix + names, ':');
-    std::copy(root->origin_.begin(), root->origin_.end(), p.begin());
-    std::size_t end = p.size();
-    for (const Object* o = this; o; o = o->parent_) {
-        end -= o->name_.size();
-        std::copy(o->name_.begin(), o->name_.end(), p.begin() + static_cast<std::ptrdiff_t>(end));
-        p[--end] = '/';
-    }
+    std::string p;
+    writePath(p);
     return p;
+}
+
+void Object::writePath(std::string& out) const {
+    if (parent_) {
+        parent_->writePath(out);
+    } else {
+        out.clear();
+        if (!origin_.empty()) {
+            out += origin_;
+            out += ':';
+        }
+    }
+    out += '/';
+    out += name_;
 }
 
 Object* Object::findChild(std::string_view name) const {
@@ -101,7 +118,13 @@ Component* Object::addComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     if (!raw->type_) raw->type_ = scene_.runtime().registry().find(std::type_index(typeid(*raw)));
+    // An unregistered type may override any hook.
+    std::uint8_t hooks = raw->type_ ? raw->type_->contactHooks() : kAllContactHooks;
     components_.push_back(std::move(component));
+    if ((contactHooks_ | hooks) != contactHooks_) {
+        contactHooks_ |= hooks;
+        notifyWatchers();
+    }
     scene_.registerComponent(*raw);
     return raw;
 }

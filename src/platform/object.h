@@ -3,6 +3,7 @@
 // components. Objects are created and destroyed by their `Scene`; game code holds them through
 // `Ref<Object>` when it keeps them across frames.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@ class Component;
 class Scene;
 
 inline constexpr std::string_view kUntagged = "Untagged";
+
+// Told when an object's world pose, layer or components may have changed. The physics world
+// keeps its bodies in step this way instead of comparing every pose at every step.
+class ObjectWatcher {
+  public:
+    virtual ~ObjectWatcher() = default;
+    virtual void watchedObjectChanged() = 0;
+
+  private:
+    friend class Object;
+    ObjectWatcher* nextWatcher_ = nullptr;
+};
 
 class Object {
   public:
@@ -56,7 +69,11 @@ class Object {
     int siblingIndex() const;
     // Path from the root, "/Level1/Gate3/Top" (template objects: from the template root).
     std::string path() const;
+    // The same, written into `out` (reusing its storage).
+    void writePath(std::string& out) const;
     Object* findChild(std::string_view name) const;
+    // Room for `count` children, so that re-parenting objects here in play does not allocate.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -74,6 +91,17 @@ class Object {
     template <class T>
     T* add();
     Component* addComponent(std::unique_ptr<Component> component);
+    // The contact hooks (kContact...Hook bits) any component added to this object overrides.
+    std::uint8_t contactHooks() const { return contactHooks_; }
+
+    // A watcher hears of changes until it is removed; it must be removed before it goes.
+    void addWatcher(ObjectWatcher& watcher);
+    void removeWatcher(ObjectWatcher& watcher);
+    // Tells the watchers (the transform calls it when the world pose may have changed).
+    void notifyWatchers() {
+        for (ObjectWatcher* w = watchers_; w; w = w->nextWatcher_)
+            w->watchedObjectChanged();
+    }
 
   private:
     friend class Scene;
@@ -83,6 +111,7 @@ class Object {
     std::string name_;
     std::string tag_{kUntagged};
     int layer_ = 0;
+    std::uint8_t contactHooks_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set by the scene when the object enters it
     bool template_ = false;
@@ -91,6 +120,7 @@ class Object {
     std::vector<Object*> children_;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    ObjectWatcher* watchers_ = nullptr;
 };
 
 }  // namespace sawline

@@ -65,6 +65,12 @@ void ParticleSystem::onCreate() {
     prepare();
 }
 
+void ParticleSystem::onPrepare() {
+    // The pool only; a bad size is reported when the system first runs.
+    if (maxParticles >= 0 && maxParticles <= kMaxPool)
+        pool_.resize(static_cast<std::size_t>(maxParticles));
+}
+
 void ParticleSystem::onEnabled() {
     if (playOnAwake) Play();
 }

@@ -80,6 +80,9 @@ class ParticleSystem : public Renderer {
     void onDisabled() override;
     void onFrame() override;
 
+  protected:
+    void onPrepare() override;
+
   private:
     void prepare();
     void emit(int count);

@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/object.h"
 #include "platform/physics_bullet.h"
+#include "platform/physics_settings_block.h"
 #include "platform/register_platform.h"
 #include "platform/registry.h"
 #include "platform/rigidbody.h"
@@ -32,9 +33,6 @@ constexpr float kTouchSlop = 0.001f;
 // Frame times that fall short of a step by less than this still run it (60 Hz frames whose
 // times were rounded).
 constexpr double kStepTolerance = 1e-6;
-// Bodies slower than this (units and radians per second) for two seconds fall asleep.
-constexpr float kSleepLinear = 0.3f;
-constexpr float kSleepAngular = 0.3f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 
 bool finite(Vec3 v) {
@@ -72,10 +70,12 @@ struct BodyFields {
     bool useGravity = false;
     bool rotation[3] = {};
     bool position[3] = {};
+    bool canSleep = true;
+    bool continuous = false;
     bool operator==(const BodyFields& o) const {
         return same(mass, o.mass) && same(drag, o.drag) && same(angularDrag, o.angularDrag) &&
-               kinematic == o.kinematic && useGravity == o.useGravity &&
-               std::equal(rotation, rotation + 3, o.rotation) &&
+               kinematic == o.kinematic && useGravity == o.useGravity && canSleep == o.canSleep &&
+               continuous == o.continuous && std::equal(rotation, rotation + 3, o.rotation) &&
                std::equal(position, position + 3, o.position);
     }
 };
@@ -87,7 +87,9 @@ BodyFields fieldsOf(const Rigidbody& rb) {
                       rb.kinematic,
                       rb.useGravity,
                       {rb.rotationFrozenX, rb.rotationFrozenY, rb.rotationFrozenZ},
-                      {rb.positionFrozenX, rb.positionFrozenY, rb.positionFrozenZ}};
+                      {rb.positionFrozenX, rb.positionFrozenY, rb.positionFrozenZ},
+                      rb.canSleep,
+                      rb.continuousCollision};
 }
 
 // Bullet's damping keeps (1 - d)^dt of the velocity; drag takes drag * dt away each step.
@@ -98,24 +100,38 @@ btScalar dampingFor(float drag) {
 
 struct Entity;
 
+// What the narrow phase and the contact scan need of an entity, kept in its collision object's
+// user index so that the per-pair checks read nothing but Bullet's own objects. Objects that
+// are not ours read as -1, which has the parked bit.
+constexpr int kLayerMask = 31;
+constexpr int kTriggerBit = 1 << 5;
+constexpr int kDynamicBit = 1 << 6;
+constexpr int kParkedBit = 1 << 7;
+constexpr int kAttachedBit = 1 << 8;
+constexpr int kHookShift = 9;
+
 // One collider in the world.
 struct ColliderSlot {
     std::uint64_t id = 0;
     Collider* collider = nullptr;
     ColliderShape desc;
     Vec3 scale{1.0f};
-    bool onBody = false;  // the shape was built for a Rigidbody's object
-    bool parked = false;  // its object is inactive (see Entity::parked)
+    bool onBody = false;            // the shape was built for a Rigidbody's object
+    bool parked = false;            // its object is inactive (see Entity::parked)
+    std::optional<float> friction;  // the surface as last applied
+    std::optional<float> restitution;
     BuiltShape built;
     Entity* own = nullptr;   // its own collision object (static colliders, triggers)
     Entity* host = nullptr;  // the body it is a part of (solid colliders with a Rigidbody)
 };
 
 // One Bullet collision object: a collider's own, or a Rigidbody's body holding the solid
-// colliders of its object.
-struct Entity {
+// colliders of its object. It watches its object, so a step syncs only entities whose object
+// moved, changed layer or gained components since the last one.
+struct Entity final : ObjectWatcher {
     std::uint64_t id = 0;
     Object* object = nullptr;
+    Ref<Object> objectRef;         // to let go of the object only while it exists
     ColliderSlot* slot = nullptr;  // a collider's own object
     Rigidbody* body = nullptr;     // a body
     bool trigger = false;
@@ -123,13 +139,18 @@ struct Entity {
     bool kinematic = false;
     bool fresh = true;  // static colliders: not stepped yet
     bool moved = false;
-    bool awake = false;
     bool inWorld = false;
     // Its object is inactive: kept in the world, taking part in nothing, so that reactivating
     // it (a pooled saw) allocates nothing.
     bool parked = false;
-    bool badPose = false;  // reported a transform that is not a number
+    bool badPose = false;    // reported a transform that is not a number
+    bool dead = false;       // out of the world for good; freed once no event refers to it
+    bool dirty = false;      // in the list of entities the next sync looks at
+    bool writing = false;    // its pose is being written back: not a change to pick up
+    bool adopt = false;      // started listening: contacts found now begin silently
+    std::uint8_t hooks = 0;  // contact hooks of its object's components (kContact...Hook bits)
     int layer = 0;
+    std::vector<Entity*>* dirtyList = nullptr;
     std::unique_ptr<btCollisionObject> co;
     btRigidBody* rigid = nullptr;
     btCollisionShape* shape = nullptr;          // bodies: empty, one collider's, or compound
@@ -142,6 +163,22 @@ struct Entity {
 
     bool dynamic() const { return body && !kinematic; }
     bool shapeless() const { return body && children.empty(); }
+
+    // Publishes the pair bits (above) after any of them changed.
+    void publish() {
+        co->setUserIndex(layer | (trigger ? kTriggerBit : 0) | (dynamic() ? kDynamicBit : 0) |
+                         (parked ? kParkedBit : 0) | (attached ? kAttachedBit : 0) |
+                         (hooks << kHookShift));
+    }
+
+    void markDirty() {
+        if (dirty || dead) return;
+        dirty = true;
+        dirtyList->push_back(this);
+    }
+    void watchedObjectChanged() override {
+        if (!writing) markDirty();
+    }
 };
 
 Entity* entityOf(const btCollisionObject* co) {
@@ -175,13 +212,15 @@ struct Dispatcher final : btCollisionDispatcher {
     static void nearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info) {
         const auto& self = static_cast<const Dispatcher&>(dispatcher);
-        const Entity* a = entityOf(pair.m_pProxy0);
-        const Entity* b = entityOf(pair.m_pProxy1);
-        if (!a || !b || a->parked || b->parked) return;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        int bitsA = a->getUserIndex();
+        int bitsB = b->getUserIndex();
+        if ((bitsA | bitsB) & kParkedBit) return;
         // Sleeping pairs keep what they had; whatever changes a pair wakes its bodies.
-        if (!a->co->isActive() && !b->co->isActive()) return;
-        bool wanted = self.settings.collides(a->layer, b->layer) &&
-                      (a->trigger || b->trigger || a->dynamic() || b->dynamic());
+        if (!a->isActive() && !b->isActive()) return;
+        bool wanted = self.settings.collides(bitsA & kLayerMask, bitsB & kLayerMask) &&
+                      ((bitsA | bitsB) & (kTriggerBit | kDynamicBit));
         if (!wanted) {
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
@@ -314,21 +353,37 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     int child = -1;
 };
 
-// A pair of entities in contact, lower id first.
+// A pair of entities in contact whose objects listen for contacts, lower id first.
 struct Contact {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
+    Entity* a = nullptr;
+    Entity* b = nullptr;
     bool trigger = false;
-    bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator<(const Contact& o) const {
+        return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+    }
     bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
 enum class EventKind { enter, stay, exit, collide };
 
+std::uint8_t hookOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::enter:
+            return kContactEnterHook;
+        case EventKind::stay:
+            return kContactStayHook;
+        case EventKind::exit:
+            return kContactExitHook;
+        case EventKind::collide:
+            return kCollideHook;
+    }
+    return 0;
+}
+
 struct Event {
     EventKind kind;
-    std::uint64_t a;
-    std::uint64_t b;
+    Entity* a;
+    Entity* b;
 };
 
 }  // namespace
@@ -356,9 +411,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entity>> entities;     // in the order they entered
     std::unordered_map<std::uint64_t, ColliderSlot*> slotById;
     std::unordered_map<std::uint64_t, Entity*> entityById;
-    std::vector<Contact> contacts;                      // sorted
-    std::vector<Contact> touching;                      // scratch
-    std::vector<Event> events;                          // scratch
+    // Entities gone while events may still name them, freed after the events are delivered.
+    std::vector<std::unique_ptr<Entity>> retired;
+    bool dispatching = false;
+    std::vector<Entity*> dirty;     // entities whose object changed since they were synced
+    std::vector<Entity*> syncing;   // scratch: the dirty list being worked through
+    std::vector<Entity*> adopting;  // entities that started listening for contacts
+    std::vector<Contact> contacts;  // sorted
+    std::vector<Contact> touching;  // scratch
+    std::vector<Event> events;      // scratch
+    std::vector<Event> batch;       // scratch: the events being delivered
     std::vector<RayCallback::Candidate> rayCandidates;  // scratch
     std::uint64_t nextId = 1;
     double accumulator = 0.0;
@@ -376,6 +438,14 @@ struct PhysicsWorld::Impl {
         world->setGravity(toBt(settings.gravity));
         world->setForceUpdateAllAabbs(false);
         world->getPairCache()->setOverlapFilterCallback(&pairFilter);
+        // Room for the contacts and changes of a busy step, so that steps do not allocate.
+        retired.reserve(16);
+        for (auto* list : {&contacts, &touching})
+            list->reserve(256);
+        events.reserve(256);
+        batch.reserve(256);
+        dirty.reserve(256);
+        syncing.reserve(256);
     }
 
     void destroyWorld() {
@@ -387,13 +457,23 @@ struct PhysicsWorld::Impl {
     }
 
     void removeEverything() {
-        for (auto& e : entities)
+        for (auto& e : entities) {
             removeFromWorld(*e);
+            e->dead = true;
+            // After a scene unload the objects are gone already.
+            if (Object* o = e->objectRef.get()) o->removeWatcher(*e);
+        }
+        if (dispatching) {
+            for (auto& e : entities)
+                retired.push_back(std::move(e));
+        }
         entities.clear();
         entityById.clear();
         slots.clear();
         slotById.clear();
         contacts.clear();
+        dirty.clear();
+        adopting.clear();
     }
 
     void reset() {
@@ -417,9 +497,14 @@ struct PhysicsWorld::Impl {
         auto e = std::make_unique<Entity>();
         e->id = nextId++;
         e->object = &o;
+        e->objectRef = Ref<Object>(&o);
         e->pos = o.transform().position();
         e->rot = o.transform().rotation();
         e->layer = o.layer();
+        e->hooks = o.contactHooks();
+        e->dirtyList = &dirty;
+        o.addWatcher(*e);
+        e->markDirty();
         Entity& ref = *e;
         entityById[ref.id] = &ref;
         entities.push_back(std::move(e));
@@ -447,21 +532,30 @@ struct PhysicsWorld::Impl {
     }
 
     // Ends the entity's contacts without events.
-    void dropContacts(std::uint64_t id) {
-        std::erase_if(contacts, [id](const Contact& c) { return c.a == id || c.b == id; });
+    void dropContacts(const Entity& e) {
+        std::erase_if(contacts, [&e](const Contact& c) { return c.a == &e || c.b == &e; });
     }
 
     void destroyEntity(Entity& e) {
         removeFromWorld(e);
-        dropContacts(e.id);
+        dropContacts(e);
+        e.dead = true;
+        if (Object* o = e.objectRef.get()) o->removeWatcher(e);
+        if (e.dirty) std::erase(dirty, &e);
+        if (e.adopt) std::erase(adopting, &e);
         entityById.erase(e.id);
-        std::erase_if(entities, [&e](const auto& p) { return p.get() == &e; });
+        auto it = std::find_if(entities.begin(), entities.end(),
+                               [&e](const auto& p) { return p.get() == &e; });
+        if (it == entities.end()) return;
+        if (dispatching) retired.push_back(std::move(*it));
+        entities.erase(it);
     }
 
     void parkEntity(Entity& e) {
         if (e.parked) return;
         e.parked = true;
-        dropContacts(e.id);
+        e.publish();
+        dropContacts(e);
         if (e.inWorld) {
             if (btBroadphaseProxy* proxy = e.co->getBroadphaseHandle())
                 world->getPairCache()->removeOverlappingPairsContainingProxy(proxy,
@@ -473,9 +567,12 @@ struct PhysicsWorld::Impl {
     void unparkEntity(Entity& e) {
         if (!e.parked) return;
         e.parked = false;
+        e.publish();
         e.fresh = true;
+        // Moves made while it was parked were not looked at.
+        e.markDirty();
         if (e.body) {
-            e.rigid->forceActivationState(e.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            e.rigid->forceActivationState(awakeState(e));
             if (e.dynamic()) e.rigid->activate(true);
         } else {
             e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -483,10 +580,7 @@ struct PhysicsWorld::Impl {
     }
 
     // Live for event delivery: still in the world, and a body still has a shape.
-    bool live(std::uint64_t id) const {
-        const Entity* e = find(entityById, id);
-        return e && !e->parked && !e->shapeless();
-    }
+    static bool live(const Entity& e) { return !e.dead && !e.parked && !e.shapeless(); }
 
     Entity* bodyOf(const Object& o) const {
         for (const auto& c : o.components()) {
@@ -547,8 +641,36 @@ struct PhysicsWorld::Impl {
         e.co->setCollisionFlags(flags);
         e.co->setWorldTransform(toBt(e.pos, e.rot) * s.built.offset);
         e.co->forceActivationState(e.attached ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        e.publish();
         s.own = &e;
+        applySurface(e);
         addToWorld(e);
+    }
+
+    // Friction and restitution: the collider's own, a body's from the first of its colliders
+    // that sets one, else the scene's.
+    void applySurface(Entity& e) {
+        std::optional<float> friction, restitution;
+        if (e.slot) {
+            friction = e.slot->friction;
+            restitution = e.slot->restitution;
+        }
+        for (const ColliderSlot* s : e.children) {
+            if (!friction) friction = s->friction;
+            if (!restitution) restitution = s->restitution;
+        }
+        e.co->setFriction(friction.value_or(settings.friction));
+        e.co->setRestitution(restitution.value_or(settings.restitution));
+    }
+
+    // Picks up edited surface fields of a collider.
+    void refreshSurface(ColliderSlot& s) {
+        const Collider& c = *s.collider;
+        if (c.friction == s.friction && c.restitution == s.restitution) return;
+        s.friction = c.friction;
+        s.restitution = c.restitution;
+        if (s.own) applySurface(*s.own);
+        if (s.host) applySurface(*s.host);
     }
 
     void unplace(ColliderSlot& s) {
@@ -599,8 +721,11 @@ struct PhysicsWorld::Impl {
     void rebuildBody(Entity& b) {
         removeFromWorld(b);
         b.children.clear();
-        for (ColliderSlot* s : slotsOf(*b.object)) {
-            if (s->host == &b) b.children.push_back(s);
+        for (const auto& c : b.object->components()) {
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->physicsId_) {
+                ColliderSlot* s = find(slotById, col->physicsId_);
+                if (s && s->host == &b) b.children.push_back(s);
+            }
         }
         Vec3 com(0.0f);
         float total = 0.0f;
@@ -617,7 +742,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound;
         if (b.children.empty()) {
             b.shape = &emptyShape;
-            dropContacts(b.id);
+            dropContacts(b);
         } else if (b.children.size() == 1 &&
                    (b.children[0]->built.offset.getOrigin() - toBt(com)).length2() < 1e-12f) {
             // One collider centred on the body (a box, a capsule): no compound needed.
@@ -635,6 +760,8 @@ struct PhysicsWorld::Impl {
         b.rigid->setCollisionShape(b.shape);
         b.compound = std::move(compound);
         applyMass(b);
+        applySurface(b);
+        applyContinuous(b);
         btTransform pose = bodyPose(b);
         b.rigid->setWorldTransform(pose);
         b.rigid->setInterpolationWorldTransform(pose);
@@ -663,6 +790,28 @@ struct PhysicsWorld::Impl {
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
+    }
+
+    // The activation state of a body in the world that is awake.
+    static int awakeState(const Entity& b) {
+        return b.kinematic || !b.applied.canSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG;
+    }
+
+    // A continuous body is swept along each step as a sphere inside its shape, whenever the
+    // step moves it further than half that sphere.
+    void applyContinuous(Entity& b) {
+        btRigidBody& body = *b.rigid;
+        if (!b.applied.continuous || b.kinematic || b.shape == &emptyShape) {
+            body.setCcdMotionThreshold(0.0f);
+            body.setCcdSweptSphereRadius(0.0f);
+            return;
+        }
+        btVector3 lo, hi;
+        b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float inner = std::min({half.x(), half.y(), half.z()});
+        body.setCcdSweptSphereRadius(inner * 0.9f);
+        body.setCcdMotionThreshold(inner * 0.5f);
     }
 
     // One line per field that became unusable (all of them when the body is new).
@@ -709,7 +858,7 @@ struct PhysicsWorld::Impl {
         body.setDamping(
             dampingFor(std::isfinite(f.drag) ? std::max(f.drag, 0.0f) : 0.0f),
             dampingFor(std::isfinite(f.angularDrag) ? std::max(f.angularDrag, 0.0f) : 0.0f));
-        body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        body.setSleepingThresholds(settings.sleepThreshold, settings.sleepAngularThreshold);
         if (becameDynamic) {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
@@ -717,84 +866,116 @@ struct PhysicsWorld::Impl {
             body.setLinearVelocity(body.getLinearVelocity() * linear);
             body.setAngularVelocity(body.getAngularVelocity() * angular);
         }
-        body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        body.setDeactivationTime(0.0f);
         b.applied = f;
+        b.publish();
+        body.forceActivationState(awakeState(b));
+        body.setDeactivationTime(0.0f);
+        applyContinuous(b);
         if (wasInWorld) addToWorld(b);
     }
 
     // --- stepping -------------------------------------------------------------------------
 
-    // Brings the world up to date with the scene (see the stepping notes in physics.h).
+    // Brings the world up to date with the scene (see the stepping notes in physics.h). Field
+    // edits are looked for on every collider and body, since fields may be written directly;
+    // poses, world scales, layers and hooks only on entities whose object told of a change.
     void syncFromScene() {
         for (std::size_t i = 0; i < slots.size(); ++i) {
             ColliderSlot& s = *slots[i];
             if (s.parked) continue;
-            refreshSlot(s, s.collider->describe(), s.collider->transform().lossyScale());
+            const Entity* e = s.own ? s.own : s.host;
+            Vec3 scale = !e || e->dirty ? s.collider->transform().lossyScale() : s.scale;
+            refreshSlot(s, s.collider->describe(), scale);
+            refreshSurface(s);
         }
         for (auto& e : entities) {
             if (e->body && !e->parked && fieldsOf(*e->body) != e->applied) applyBody(*e, false);
         }
+        syncing.swap(dirty);
+        // In the order the entities entered, as the broadphase's tree depends on it.
+        std::sort(syncing.begin(), syncing.end(),
+                  [](const Entity* a, const Entity* b) { return a->id < b->id; });
         bool staticMoved = false;
-        for (auto& ep : entities) {
+        for (Entity* ep : syncing) {
             Entity& e = *ep;
+            e.dirty = false;
             if (e.parked) continue;
-            const Transform& t = e.object->transform();
-            Vec3 p = t.position();
-            Quat q = t.rotation();
-            if (!finite(p) || !finite(q)) {
-                if (!e.badPose) {
-                    log.write("physics: " + where(*e.object) +
-                              " has a position or rotation that is not a number; kept in place");
-                }
-                e.badPose = true;
-                continue;
-            }
-            e.badPose = false;
-            bool moved = p != e.pos || q != e.rot;
-            if (moved) {
-                e.pos = p;
-                e.rot = q;
-            }
-            // A new layer can take away what a body rests on: wake it and what touches it.
-            bool relayered = e.layer != e.object->layer();
-            e.layer = e.object->layer();
-            if (relayered && e.dynamic()) e.rigid->activate(true);
-            if (e.body) {
-                if (moved) {
-                    btTransform pose = bodyPose(e);
-                    e.rigid->setWorldTransform(pose);
-                    if (e.dynamic()) {
-                        e.rigid->setInterpolationWorldTransform(pose);
-                        e.rigid->activate(true);
-                    }
-                    if (e.inWorld) world->updateSingleAabb(e.rigid);
-                }
-                // A kinematic body that stayed put sleeps like a static collider (the pieces of
-                // a block, a gate's covers): the world neither steps it nor refreshes its box.
-                if (e.kinematic) {
-                    bool changed = moved || relayered || e.fresh;
-                    e.rigid->forceActivationState(changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-                    e.fresh = false;
-                    if (changed && !moved) wakeTouching(e);
-                }
-                continue;
-            }
-            if (moved) {
-                e.co->setWorldTransform(toBt(p, q) * e.slot->built.offset);
-                world->updateSingleAabb(e.co.get());
-            }
-            if (!e.attached) {
-                // Resting static colliders sleep, so sleeping bodies on them cost nothing; a
-                // changed one is awake for a step so its pairs are looked at again.
-                bool changed = moved || relayered || e.fresh;
-                e.co->forceActivationState(changed ? ACTIVE_TAG : ISLAND_SLEEPING);
-                e.fresh = false;
-                e.moved = (moved || relayered) && !e.trigger;
-                staticMoved = staticMoved || e.moved;
-            }
+            syncEntity(e);
+            staticMoved = staticMoved || e.moved;
         }
         if (staticMoved) wakeBodiesOnMovedStatics();
+        for (Entity* e : syncing)
+            e->moved = false;
+        syncing.clear();
+    }
+
+    void syncEntity(Entity& e) {
+        std::uint8_t hooks = e.object->contactHooks();
+        if (hooks != e.hooks) {
+            // Contacts under way when the first listener arrives begin without an event.
+            if (!e.hooks && !e.adopt) {
+                e.adopt = true;
+                adopting.push_back(&e);
+            }
+            e.hooks = hooks;
+            e.publish();
+        }
+        const Transform& t = e.object->transform();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (!finite(p) || !finite(q)) {
+            if (!e.badPose) {
+                log.write("physics: " + where(*e.object) +
+                          " has a position or rotation that is not a number; kept in place");
+            }
+            e.badPose = true;
+            return;
+        }
+        e.badPose = false;
+        bool moved = p != e.pos || q != e.rot;
+        if (moved) {
+            e.pos = p;
+            e.rot = q;
+        }
+        // A new layer can take away what a body rests on: wake it and what touches it.
+        bool relayer = e.layer != e.object->layer();
+        e.layer = e.object->layer();
+        if (relayer) e.publish();
+        if (relayer && e.dynamic()) e.rigid->activate(true);
+        bool changed = moved || relayer || e.fresh;
+        if (e.body) {
+            if (moved) {
+                btTransform pose = bodyPose(e);
+                e.rigid->setWorldTransform(pose);
+                if (e.dynamic()) {
+                    e.rigid->setInterpolationWorldTransform(pose);
+                    e.rigid->activate(true);
+                }
+                if (e.inWorld) world->updateSingleAabb(e.rigid);
+            }
+            // A kinematic body that stayed put sleeps like a static collider (the pieces of
+            // a block, a gate's covers): the world neither steps it nor refreshes its box. One
+            // that changed is awake for this step and looked at again in the next.
+            if (e.kinematic) {
+                e.rigid->forceActivationState(changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+                e.fresh = false;
+                if (changed && !moved) wakeTouching(e);
+                if (changed) e.markDirty();
+            }
+            return;
+        }
+        if (moved) {
+            e.co->setWorldTransform(toBt(p, q) * e.slot->built.offset);
+            world->updateSingleAabb(e.co.get());
+        }
+        if (!e.attached) {
+            // Resting static colliders sleep, so sleeping bodies on them cost nothing; a
+            // changed one is awake for a step so its pairs are looked at again.
+            e.co->forceActivationState(changed ? ACTIVE_TAG : ISLAND_SLEEPING);
+            e.fresh = false;
+            e.moved = (moved || relayer) && !e.trigger;
+            if (changed) e.markDirty();
+        }
     }
 
     // Dynamic bodies resting on `e` look at their pairs again.
@@ -819,16 +1000,27 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Moving dynamic bodies (and those that fell asleep in this step) place their objects.
+    // Bullet's list of moving bodies is walked, and a body's user index 2 says whether it was
+    // awake after the last step (-1 when it has not stepped yet).
     void writeBack() {
-        for (auto& ep : entities) {
-            Entity& e = *ep;
-            if (e.parked || !e.dynamic() || !(e.awake || e.rigid->isActive())) continue;
-            const btTransform& w = e.rigid->getWorldTransform();
+        btAlignedObjectArray<btRigidBody*>& bodies = world->getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody& body = *bodies[i];
+            int bits = body.getUserIndex();
+            if ((bits & kParkedBit) || !(bits & kDynamicBit)) continue;
+            bool active = body.isActive();
+            if (!active && body.getUserIndex2() == 0) continue;
+            body.setUserIndex2(active ? 1 : 0);
+            Entity& e = *entityOf(&body);
+            const btTransform& w = body.getWorldTransform();
             Quat q = toQuat(w.getRotation());
             Vec3 p = toVec(w.getOrigin()) - q * e.com;
             Transform& t = e.object->transform();
+            e.writing = true;
             t.setPosition(p);
             t.setRotation(q);
+            e.writing = false;
             e.pos = t.position();
             e.rot = t.rotation();
         }
@@ -840,15 +1032,22 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
             int points = m->getNumContacts();
             if (points == 0) continue;
-            const Entity* a = entityOf(m->getBody0());
-            const Entity* b = entityOf(m->getBody1());
-            if (!a || !b || a->parked || b->parked || (!a->attached && !b->attached)) continue;
-            bool trigger = a->trigger || b->trigger;
-            if (!trigger && !a->dynamic() && !b->dynamic()) continue;
-            Contact c{std::min(a->id, b->id), std::max(a->id, b->id), trigger};
-            bool was = std::binary_search(contacts.begin(), contacts.end(), c);
-            // A sleeping pair was not looked at this step: it stays as it was.
-            if (!a->co->isActive() && !b->co->isActive()) {
+            int bits = m->getBody0()->getUserIndex() | m->getBody1()->getUserIndex();
+            if ((bits & kParkedBit) || !(bits & kAttachedBit)) continue;
+            // A pair nobody listens to needs no bookkeeping.
+            if (!(bits >> kHookShift)) continue;
+            bool trigger = bits & kTriggerBit;
+            if (!trigger && !(bits & kDynamicBit)) continue;
+            Entity* a = entityOf(m->getBody0());
+            Entity* b = entityOf(m->getBody1());
+            if (b->id < a->id) std::swap(a, b);
+            Contact c{a, b, trigger};
+            // A contact found as its first listener arrives is taken as under way.
+            bool adopted = a->adopt || b->adopt;
+            bool was = adopted || std::binary_search(contacts.begin(), contacts.end(), c);
+            // A sleeping pair was not looked at this step: it stays as it was (a new listener
+            // goes by the points it had when it fell asleep).
+            if (!a->co->isActive() && !b->co->isActive() && !adopted) {
                 if (was) touching.push_back(c);
                 continue;
             }
@@ -864,66 +1063,76 @@ struct PhysicsWorld::Impl {
         touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
 
         events.clear();
+        auto add = [this](EventKind kind, const Contact& c) {
+            if ((c.a->hooks | c.b->hooks) & hookOf(kind)) events.push_back({kind, c.a, c.b});
+        };
         std::size_t i = 0, j = 0;
         while (i < contacts.size() || j < touching.size()) {
             if (j == touching.size() || (i < contacts.size() && contacts[i] < touching[j])) {
                 const Contact& c = contacts[i++];
-                if (c.trigger) events.push_back({EventKind::exit, c.a, c.b});
+                if (c.trigger) add(EventKind::exit, c);
             } else if (i == contacts.size() || touching[j] < contacts[i]) {
                 const Contact& c = touching[j++];
-                events.push_back({c.trigger ? EventKind::enter : EventKind::collide, c.a, c.b});
+                if (!c.a->adopt && !c.b->adopt) {
+                    add(c.trigger ? EventKind::enter : EventKind::collide, c);
+                } else if (c.trigger) {
+                    add(EventKind::stay, c);
+                }
             } else {
                 const Contact& c = touching[j++];
                 ++i;
-                if (c.trigger) events.push_back({EventKind::stay, c.a, c.b});
+                if (c.trigger) add(EventKind::stay, c);
             }
         }
         contacts.swap(touching);
+        for (Entity* e : adopting)
+            e->adopt = false;
+        adopting.clear();
     }
 
-    void deliver(EventKind kind, std::uint64_t selfId, std::uint64_t otherId) {
-        if (!live(selfId) || !live(otherId)) return;
-        Object* self = entityById[selfId]->object;
-        Object* other = entityById[otherId]->object;
+    void deliver(EventKind kind, const Entity& selfEntity, const Entity& otherEntity) {
+        if (!live(selfEntity) || !live(otherEntity)) return;
+        Object& self = *selfEntity.object;
+        Object& other = *otherEntity.object;
+        if (!(self.contactHooks() & hookOf(kind))) return;
         for (std::size_t k = 0;; ++k) {
             // A hook may have taken either side out of the world (or unloaded everything).
-            if (!live(selfId) || !live(otherId)) return;
-            if (k >= self->components().size()) return;
-            Component* c = self->components()[k].get();
+            if (!live(selfEntity) || !live(otherEntity)) return;
+            if (k >= self.components().size()) return;
+            Component* c = self.components()[k].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (kind) {
                 case EventKind::enter:
-                    c->onContactEnter(*other);
+                    c->onContactEnter(other);
                     break;
                 case EventKind::stay:
-                    c->onContactStay(*other);
+                    c->onContactStay(other);
                     break;
                 case EventKind::exit:
-                    c->onContactExit(*other);
+                    c->onContactExit(other);
                     break;
                 case EventKind::collide:
-                    c->onCollide(*other);
+                    c->onCollide(other);
                     break;
             }
         }
     }
 
+    // Entities that leave the world during delivery stay allocated (dead) until it ends.
     void dispatchEvents() {
-        std::vector<Event> batch;
         batch.swap(events);
+        dispatching = true;
         for (const Event& ev : batch) {
-            deliver(ev.kind, ev.a, ev.b);
-            deliver(ev.kind, ev.b, ev.a);
+            deliver(ev.kind, *ev.a, *ev.b);
+            deliver(ev.kind, *ev.b, *ev.a);
         }
+        dispatching = false;
         batch.clear();
-        if (events.empty()) events.swap(batch);  // keep the capacity
+        retired.clear();
     }
 
     void simulate() {
         syncFromScene();
-        for (auto& e : entities) {
-            if (e->dynamic() && !e->parked) e->awake = e->rigid->isActive();
-        }
         world->stepSimulation(PhysicsWorld::kFixedStep, 0, PhysicsWorld::kFixedStep);
         aabbsStale = true;
         writeBack();
@@ -948,6 +1157,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::configure(const PhysicsSettings& settings) {
     settings_ = settings;
     setGravity(settings.gravity);
+    impl_->world->getSolverInfo().m_numIterations = settings.solverIterations;
 }
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
@@ -1065,6 +1275,8 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.collider = &c;
     s.desc = c.describe();
     s.scale = c.transform().lossyScale();
+    s.friction = c.friction;
+    s.restitution = c.restitution;
     s.onBody = w.bodyOf(c.object()) != nullptr;
     w.build(s);
     w.slotById[s.id] = &s;
@@ -1141,6 +1353,11 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     Entity& b = w.newEntity(o);
     b.body = &rb;
     b.attached = true;
+    // Room for every collider of the object, so that switching one between trigger and solid
+    // in play (a knocked-off cube) does not allocate.
+    b.children.reserve(static_cast<std::size_t>(
+        std::count_if(o.components().begin(), o.components().end(),
+                      [](const auto& c) { return dynamic_cast<Collider*>(c.get()) != nullptr; })));
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &w.emptyShape);
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&b);
@@ -1229,9 +1446,8 @@ void PhysicsWorld::setBodyVelocity(Rigidbody& rb, Vec3 v, bool angular) {
 
 // --- registration -------------------------------------------------------------------------
 
-namespace {}  // namespace
-
 void registerPhysicsComponents(Registry& r) {
+    registerPhysicsSettings(r);
     r.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::mass, {.above = 0})
         .field("isKinematic", &Rigidbody::kinematic)
@@ -1243,8 +1459,13 @@ void registerPhysicsComponents(Registry& r) {
         .field("freezeRotationZ", &Rigidbody::rotationFrozenZ)
         .field("freezePositionX", &Rigidbody::positionFrozenX)
         .field("freezePositionY", &Rigidbody::positionFrozenY)
-        .field("freezePositionZ", &Rigidbody::positionFrozenZ);
-    r.add<Collider>("Collider").field("isTrigger", &Collider::trigger);
+        .field("freezePositionZ", &Rigidbody::positionFrozenZ)
+        .field("canSleep", &Rigidbody::canSleep)
+        .field("continuousCollision", &Rigidbody::continuousCollision);
+    r.add<Collider>("Collider")
+        .field("isTrigger", &Collider::trigger)
+        .field("friction", &Collider::friction, {.min = 0, .max = kMaxFriction})
+        .field("restitution", &Collider::restitution, {.min = 0, .max = 1});
     r.add<BoxCollider>("BoxCollider")
         .base<Collider>(r)
         .field("center", &BoxCollider::center)

@@ -7,7 +7,9 @@
 // that is dropped so one long frame cannot make the next ones longer. Each step:
 //  1. syncs the world from the scene: collider edits (fields, world scale, a refilled mesh),
 //     Rigidbody field edits, static and kinematic poses from their transforms, and dynamic
-//     bodies whose object game code moved since the last step (teleported there, velocity kept);
+//     bodies whose object game code moved since the last step (teleported there, velocity kept).
+//     Poses, scales and layers are read only for objects that told of a change (their own
+//     transform, an ancestor's, or their layer); fields are compared on every collider and body;
 //  2. simulates one step (gravity from the scene's settings, default (0, -9.81, 0));
 //  3. writes each moving dynamic body's pose back to its object's transform;
 //  4. dispatches the contact hooks of the step (see below).
@@ -23,7 +25,9 @@
 //    contact lasts while the shapes stay within a hair of each other).
 // Static versus static pairs never meet; colliders of one object never meet each other. Hooks
 // go to every active and enabled component of both objects, first object then second, pairs in
-// the order their colliders entered the world. Disabling a collider, deactivating or destroying
+// the order their colliders entered the world. Pairs where neither object has a component with
+// contact hooks are not tracked at all; a listener added during a contact hears its stays and
+// its end, not a beginning. Disabling a collider, deactivating or destroying
 // its object takes it out of the world at once and ends its contacts without onContactExit;
 // this is safe from inside a contact hook. Coming back while still overlapping is a new Enter.
 //

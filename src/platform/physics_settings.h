@@ -1,7 +1,7 @@
 #pragma once
-// Per-scene physics settings from scene data: gravity and the layer collision matrix.
-//
-//   "physics": {"gravity": [0, -9.81, 0], "ignore": [[6, 8], [8, 10]]}
+// Per-scene physics settings from scene data (the scene's "physics" block, see
+// physics_settings_block.h): gravity, the layer collision matrix, when bodies fall asleep, the
+// friction and restitution of colliders that set none, and the solver's iterations per step.
 //
 // Every pair of the 32 layers collides unless listed under "ignore".
 
@@ -12,8 +12,17 @@
 
 namespace sawline {
 
+// Bullet caps the friction of a pair here.
+inline constexpr float kMaxFriction = 10.0f;
+
 struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};
+    // A dynamic body slower than these (units and radians per second) for two seconds sleeps.
+    float sleepThreshold = 0.3f;
+    float sleepAngularThreshold = 0.3f;
+    float friction = 0.5f;
+    float restitution = 0.0f;
+    int solverIterations = 10;
     std::array<std::uint32_t, 32> matrix;
 
     PhysicsSettings() { matrix.fill(0xFFFFFFFFu); }

@@ -12,6 +12,7 @@ void registerPlatformComponents(Registry& registry) {
     registerAudioComponents(registry);
     registerHapticsComponents(registry);
     registerPathComponents(registry);
+    registerTweenComponents(registry);
 }
 
 }  // namespace sawline

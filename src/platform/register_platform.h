@@ -5,7 +5,7 @@ namespace sawline {
 class Registry;
 
 // Registers the platform's own component types (physics, UI, rendering, audio, haptics,
-// cameras, animation, road paths).
+// cameras, animation, road paths, scene-data tweens).
 void registerPlatformComponents(Registry& registry);
 
 // One per module, each defined beside the components it registers.
@@ -17,5 +17,6 @@ void registerRenderComponents(Registry& registry);
 void registerAudioComponents(Registry& registry);
 void registerHapticsComponents(Registry& registry);
 void registerPathComponents(Registry& registry);
+void registerTweenComponents(Registry& registry);
 
 }  // namespace sawline

@@ -82,6 +82,8 @@ class TypeInfo {
     // Whether the type (or a base other than Component) has its own onFrame: the scene only
     // calls onFrame on those.
     bool hasFrame() const { return hasFrame_; }
+    // The contact hooks (kContact...Hook bits) the type or a base other than Component overrides.
+    std::uint8_t contactHooks() const { return contactHooks_; }
     std::unique_ptr<Component> create() const;
 
     // Own fields after the base type's, in declaration order.
@@ -104,6 +106,7 @@ class TypeInfo {
     std::type_index cppType_;
     std::unique_ptr<Component> (*factory_)() = nullptr;
     bool hasFrame_ = true;
+    std::uint8_t contactHooks_ = kAllContactHooks;
     const TypeInfo* base_ = nullptr;
     std::vector<std::unique_ptr<FieldBase>> ownFields_;
     std::vector<const FieldBase*> fields_;
@@ -260,6 +263,12 @@ TypeBuilder<C> Registry::add(std::string name) {
     TypeInfo& info = insert(std::move(name), std::type_index(typeid(C)));
     // &C::onFrame names the class that last declared it: Component's own means "does nothing".
     info.hasFrame_ = !std::is_same_v<decltype(&C::onFrame), void (Component::*)()>;
+    using Hook = void (Component::*)(Object&);
+    info.contactHooks_ = static_cast<std::uint8_t>(
+        (std::is_same_v<decltype(&C::onContactEnter), Hook> ? 0 : kContactEnterHook) |
+        (std::is_same_v<decltype(&C::onContactStay), Hook> ? 0 : kContactStayHook) |
+        (std::is_same_v<decltype(&C::onContactExit), Hook> ? 0 : kContactExitHook) |
+        (std::is_same_v<decltype(&C::onCollide), Hook> ? 0 : kCollideHook));
     // Types that cannot be created with no arguments (abstract, or a protected constructor)
     // are registered as bases: scene data cannot create them.
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {

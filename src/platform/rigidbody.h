@@ -34,6 +34,10 @@ class Rigidbody : public Component {
     bool positionFrozenX = false;
     bool positionFrozenY = false;
     bool positionFrozenZ = false;
+    // Off: the body never falls asleep (see PhysicsSettings for when bodies do).
+    bool canSleep = true;
+    // On: a fast body is swept along its step so it cannot pass through thin colliders.
+    bool continuousCollision = false;
 
     // World-space velocity of the centre of mass, in units per second.
     Vec3 velocity() const;

@@ -1,5 +1,6 @@
 #include "platform/routine.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -43,13 +44,33 @@ void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
     }
 }
 
+namespace {
+constexpr std::size_t kChunkHeader = alignof(std::max_align_t);
+}  // namespace
+
+FramePool::FramePool() {
+    for (std::size_t cls = 1; cls <= kWarmClasses; ++cls)
+        grow(cls, kWarmBlocks);
+}
+
 FramePool::~FramePool() {
-    for (FreeNode*& head : free_) {
-        while (head) {
-            FreeNode* next = head->next;
-            ::operator delete(head);
-            head = next;
-        }
+    while (chunks_) {
+        Chunk* next = chunks_->next;
+        ::operator delete(chunks_);
+        chunks_ = next;
+    }
+}
+
+void FramePool::grow(std::size_t cls, std::size_t blocks) {
+    std::size_t block = cls * kClassBytes;
+    auto* raw = static_cast<std::byte*>(::operator new(kChunkHeader + block * blocks));
+    auto* chunk = reinterpret_cast<Chunk*>(raw);
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    for (std::size_t i = blocks; i-- > 0;) {
+        auto* node = reinterpret_cast<FreeNode*>(raw + kChunkHeader + i * block);
+        node->next = free_[cls];
+        free_[cls] = node;
     }
 }
 
@@ -57,11 +78,10 @@ void* FramePool::allocate(std::size_t bytes) {
     std::size_t cls = (bytes + kClassBytes - 1) / kClassBytes;
     ++live_;
     if (cls >= kClasses) return ::operator new(bytes);
-    if (FreeNode* node = free_[cls]) {
-        free_[cls] = node->next;
-        return node;
-    }
-    return ::operator new(cls* kClassBytes);
+    if (!free_[cls]) grow(cls, kChunkBlocks);
+    FreeNode* node = free_[cls];
+    free_[cls] = node->next;
+    return node;
 }
 
 void FramePool::free(void* block, std::size_t bytes) noexcept {

@@ -87,9 +87,12 @@ inline WaitSeconds nextFrame() {
 }
 
 // Recycles coroutine frames by size class.
+// Frames of timed routines, recycled by size class (64 bytes apart, up to 2 KiB). Blocks come
+// in chunks, and the common sizes have a chunk each from the start, so that starting routines
+// in play does not allocate until more of one size are waiting at once than ever before.
 class FramePool {
   public:
-    FramePool() = default;
+    FramePool();
     ~FramePool();
     FramePool(const FramePool&) = delete;
     FramePool& operator=(const FramePool&) = delete;
@@ -101,10 +104,18 @@ class FramePool {
   private:
     static constexpr std::size_t kClassBytes = 64;
     static constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+    static constexpr std::size_t kWarmBlocks = 64;
+    static constexpr std::size_t kWarmClasses = 8;  // up to 512 bytes
+    static constexpr std::size_t kChunkBlocks = 64;
     struct FreeNode {
         FreeNode* next;
     };
+    struct Chunk {
+        Chunk* next;
+    };
+    void grow(std::size_t cls, std::size_t blocks);
     FreeNode* free_[kClasses] = {};
+    Chunk* chunks_ = nullptr;
     std::size_t live_ = 0;
 };
 

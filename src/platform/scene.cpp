@@ -107,6 +107,10 @@ Object* Scene::instantiate(const Object& original, Object* parent) {
         for (const FieldBase* f : src->type().fields())
             f->copy(*dst, *src, map);
     }
+    if (!root->template_) {
+        for (const auto& [src, dst] : map.components)
+            dst->onPrepare();
+    }
     building_ = wasBuilding;
     if (started_ && !building_) propagate(*root, parent ? parent->activeInHierarchy_ : true);
     return root;
@@ -193,6 +197,11 @@ void Scene::registerComponent(Component& c) {
 
 void Scene::start() {
     started_ = true;
+    // Any object may be made a root in play (a knocked-off piece is).
+    roots_.reserve(objects_.size());
+    for (Component* c : components_) {
+        if (!c->object_->template_) c->onPrepare();
+    }
     // Hooks may destroy or re-parent roots: walk the list as it stood.
     std::vector<Object*> roots = roots_;
     for (Object* r : roots) {

@@ -7,6 +7,7 @@
 
 #include "platform/json_file.h"
 #include "platform/object.h"
+#include "platform/physics_settings_block.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -93,7 +94,9 @@ class FileBuilder final : public LoadContext {
     Object* buildInstance(const json& j, Object* parent);
     void applyObjectKeys(Object& obj, const json& j);
     void buildComponents(Object& obj, const json& list);
-    void loadFields(Component& c, const json& entry, const std::set<std::string>& skip);
+    // `component`: the entry may also switch the component off with "enabled".
+    void loadFields(Component& c, const json& entry, const std::set<std::string>& skip,
+                    bool component = true);
     void applyOverrides(Object& root, const json& overrides);
     void buildChildren(Object& obj, const json& j);
     Object* findInSpace(std::string_view path, const std::string& location) const;
@@ -215,6 +218,19 @@ void checkKeys(const json& j, std::initializer_list<std::string_view> allowed, F
     }
 }
 
+class CheckContext final : public SceneCheck {
+  public:
+    CheckContext(const FileBuilder& b, std::string location)
+        : b_(b), location_(std::move(location)) {}
+    [[noreturn]] void fail(const std::string& field, const std::string& what) const override {
+        b_.failAt(location_ + (field.empty() ? "" : "/" + escapePointer(field)), what);
+    }
+
+  private:
+    const FileBuilder& b_;
+    std::string location_;
+};
+
 void FileBuilder::buildScene(const json& doc) {
     requireObject(doc, *this, "a scene");
     checkKeys(doc, {"objects", "physics"}, *this, "a scene");
@@ -237,30 +253,14 @@ void FileBuilder::buildScene(const json& doc) {
 
 void FileBuilder::loadPhysics(const json& j) {
     requireObject(j, *this, "physics settings");
-    checkKeys(j, {"gravity", "ignore"}, *this, "physics settings");
-    PhysicsSettings& settings = loader_.scene().physicsSettings();
-    if (j.contains("gravity")) {
-        push("gravity");
-        Codec<Vec3>::load(settings.gravity, j["gravity"], *this);
-        pop();
-    }
-    if (j.contains("ignore")) {
-        push("ignore");
-        const json& pairs = j["ignore"];
-        if (!pairs.is_array()) fail("expected an array of layer pairs such as [[6, 8]]");
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            push(i);
-            const json& pair = pairs[i];
-            if (!pair.is_array() || pair.size() != 2) fail("expected a pair of layers [a, b]");
-            int a = 0, b = 0;
-            Codec<int>::load(a, pair[0], *this);
-            Codec<int>::load(b, pair[1], *this);
-            if (a < 0 || a > 31 || b < 0 || b > 31) fail("layers are numbers from 0 to 31");
-            settings.setCollision(a, b, false);
-            pop();
-        }
-        pop();
-    }
+    const TypeInfo* type = loader_.registry().find<PhysicsSettingsBlock>();
+    if (!type) fail("this build has no physics settings to load");
+    std::unique_ptr<Component> made = loader_.registry().create(*type);
+    auto& block = static_cast<PhysicsSettingsBlock&>(*made);
+    block.sceneBlock = true;
+    loadFields(block, j, {}, false);
+    type->check(block, CheckContext(*this, pointer()));
+    loader_.scene().physicsSettings() = block.settings();
 }
 
 Object* FileBuilder::buildTemplate(const json& doc) {
@@ -418,12 +418,13 @@ void FileBuilder::buildComponents(Object& obj, const json& list) {
     }
 }
 
-void FileBuilder::loadFields(Component& c, const json& entry, const std::set<std::string>& skip) {
+void FileBuilder::loadFields(Component& c, const json& entry, const std::set<std::string>& skip,
+                             bool component) {
     const TypeInfo& type = c.type();
     for (const auto& [key, value] : entry.items()) {
         if (skip.count(key)) continue;
         push(key);
-        if (key == "enabled") {
+        if (component && key == "enabled") {
             bool enabled = true;
             Codec<bool>::load(enabled, value, *this);
             c.setEnabled(enabled);
@@ -579,19 +580,6 @@ void FileBuilder::resolveOne(const Request& r) {
     }
     failAt(r.location, "object " + inQuotes(text) + " has no " + expected + " component");
 }
-
-class CheckContext final : public SceneCheck {
-  public:
-    CheckContext(const FileBuilder& b, std::string location)
-        : b_(b), location_(std::move(location)) {}
-    [[noreturn]] void fail(const std::string& field, const std::string& what) const override {
-        b_.failAt(location_ + (field.empty() ? "" : "/" + escapePointer(field)), what);
-    }
-
-  private:
-    const FileBuilder& b_;
-    std::string location_;
-};
 
 void FileBuilder::runChecks() const {
     for (const auto& [c, location] : components_)

@@ -16,6 +16,14 @@ constexpr double kTimeSlack = 1e-6;
 constexpr std::uint64_t kRunning = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
+Scheduler::Scheduler() {
+    // Room for what a level keeps waiting at once, so that scheduling in play does not allocate.
+    routines_.reserve(128);
+    invokes_.reserve(32);
+    delayed_.reserve(128);
+    delayedIncoming_.reserve(32);
+}
+
 Scheduler::~Scheduler() {
     clear();
 }

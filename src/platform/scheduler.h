@@ -17,7 +17,7 @@ class Component;
 
 class Scheduler {
   public:
-    Scheduler() = default;
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

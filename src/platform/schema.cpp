@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/float_chars.h"
 #include "platform/material.h"
+#include "platform/physics_settings_block.h"
 #include "platform/registry.h"
 
 namespace sawline {
@@ -57,11 +58,11 @@ std::string alternatives(const std::vector<std::string>& names) {
     return "(" + out + ")";
 }
 
-// The registered types scene data can create.
+// The registered types scene data can create on objects (the physics block is the scene's).
 std::vector<const TypeInfo*> concreteTypes(const Registry& registry) {
     std::vector<const TypeInfo*> out;
     for (const TypeInfo* t : registry.types()) {
-        if (!t->isAbstract()) out.push_back(t);
+        if (!t->isAbstract() && t != registry.find<PhysicsSettingsBlock>()) out.push_back(t);
     }
     return out;
 }
@@ -127,11 +128,10 @@ ordered_json componentEntry(const Registry& registry, SchemaBuilder& s) {
     ordered_json cases = ordered_json::array();
     for (const TypeInfo* t : concreteTypes(registry)) {
         names.push_back(t->name());
-        cases.push_back(
-            {{"if",
-              {{"required", ordered_json::array({"type"})},
-               {"properties", {{"type", {{"const", t->name()}}}}}}},
-             {"then", s.define(t->name(), [&] { return componentSchema(*t, s); })}});
+        cases.push_back({{"if",
+                          {{"required", ordered_json::array({"type"})},
+                           {"properties", {{"type", {{"const", t->name()}}}}}}},
+                         {"then", s.define(t->name(), [&] { return componentSchema(*t, s); })}});
     }
     return {{"type", "object"},
             {"required", ordered_json::array({"type"})},
@@ -149,8 +149,7 @@ ordered_json overrideSchema(const Registry& registry, SchemaBuilder& s) {
         ordered_json variants = ordered_json::array();
         for (const TypeInfo* c : concreteTypes(registry)) {
             if (c->isA(*t))
-                variants.push_back(
-                    s.define(c->name(), [&] { return componentSchema(*c, s); }));
+                variants.push_back(s.define(c->name(), [&] { return componentSchema(*c, s); }));
         }
         if (variants.empty()) continue;
         named.push_back(t->name());
@@ -181,20 +180,14 @@ ordered_json instanceSchema(SchemaBuilder& s, const Registry& registry) {
             {"additionalProperties", false}};
 }
 
+// The scene's "physics" block: the fields of the registered type PhysicsSettings.
 ordered_json physicsSchema(SchemaBuilder& s) {
-    ordered_json layer = {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}};
-    return {{"type", "object"},
-            {"properties",
-             {{"gravity", Codec<Vec3>::schema(s)},
-              {"ignore",
-               {{"type", "array"},
-                {"description", "layer pairs that do not collide, such as [[6, 8]]"},
-                {"items",
-                 {{"type", "array"},
-                  {"prefixItems", {layer, layer}},
-                  {"minItems", 2},
-                  {"maxItems", 2}}}}}}},
-            {"additionalProperties", false}};
+    const TypeInfo* type = s.registry().find<PhysicsSettingsBlock>();
+    if (!type) return {{"type", "object"}};
+    ordered_json out = componentSchema(*type, s);
+    out["properties"].erase("type");
+    out["properties"].erase("enabled");
+    return out;
 }
 
 // A whole file: `body`'s keys, and "$schema".

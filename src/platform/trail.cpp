@@ -1,6 +1,7 @@
 #include "platform/trail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/clock.h"
 #include "platform/object.h"
@@ -19,6 +20,13 @@ float TrailRenderer::widthAt(float age) const {
 
 Vec4 TrailRenderer::colorAt(float age) const {
     return glm::mix(startColor, endColor, fraction(age));
+}
+
+void TrailRenderer::onPrepare() {
+    // Room for a point every frame at 60 frames per second, so that recording does not
+    // allocate in play.
+    if (time > 0.0f && time < 60.0f)
+        points_.reserve(static_cast<std::size_t>(std::ceil(time * 60.0f)) + 2);
 }
 
 void TrailRenderer::onFrame() {

@@ -44,6 +44,9 @@ class TrailRenderer : public Renderer {
 
     void onFrame() override;
 
+  protected:
+    void onPrepare() override;
+
   private:
     float fraction(float age) const;
     std::vector<TrailPoint> points_;

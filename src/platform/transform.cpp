@@ -24,6 +24,7 @@ void Transform::changed() {
 void Transform::markStale() const {
     if (stale_) return;  // its descendants are stale already
     stale_ = true;
+    owner_.notifyWatchers();
     for (const Object* c : owner_.children())
         c->transform().markStale();
 }

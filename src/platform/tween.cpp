@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 constexpr std::uint32_t kChunk = 64;  // records per pool chunk; chunks never move
+constexpr std::uint32_t kWarmChunks = 4;
 // Frame times are floats summed in double; a cycle that is this close to its end counts as
 // done, so a 0.2 s tween at 50 fps still ends at its 10th update.
 constexpr double kTimeEpsilon = 1e-5;
@@ -182,7 +183,25 @@ float Tween::elapsed() const {
 
 // ---- Pool ----
 
-TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime), freeHead_(kNone) {}
+TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime), freeHead_(kNone) {
+    // Records for the tweens a level runs at once, made now rather than in play.
+    chunks_.reserve(16);
+    active_.reserve(kWarmChunks * kChunk);
+    for (std::uint32_t i = 0; i < kWarmChunks; ++i)
+        grow();
+}
+
+// Grows by one chunk; with the vectors' own growth, the only allocations the pool makes.
+void TweenSystem::grow() {
+    const auto first = static_cast<std::uint32_t>(capacity());
+    chunks_.push_back(std::make_unique<Record[]>(kChunk));
+    for (std::uint32_t i = kChunk; i-- > 0;) {
+        Record& fresh = chunks_.back()[i];
+        fresh.index = first + i;
+        fresh.nextFree = freeHead_;
+        freeHead_ = first + i;
+    }
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -230,17 +249,7 @@ TweenSystem::Record* TweenSystem::create(Kind kind, Object* target, float durati
         duration = 0.0f;
     }
 
-    if (freeHead_ == kNone) {
-        // Grow by one chunk; this is the only allocation the pool makes.
-        const auto first = static_cast<std::uint32_t>(capacity());
-        chunks_.push_back(std::make_unique<Record[]>(kChunk));
-        for (std::uint32_t i = kChunk; i-- > 0;) {
-            Record& fresh = chunks_.back()[i];
-            fresh.index = first + i;
-            fresh.nextFree = freeHead_;
-            freeHead_ = first + i;
-        }
-    }
+    if (freeHead_ == kNone) grow();
     Record& r = at(freeHead_);
     freeHead_ = r.nextFree;
     const std::uint32_t index = r.index;

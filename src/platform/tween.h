@@ -147,6 +147,7 @@ class TweenSystem {
     Record* create(Kind kind, Object* target, float duration, bool finiteValues,
                    std::string_view what);
     Tween handleOf(const Record& r);
+    void grow();
     Tween moveAxis(Object& target, int axis, float to, float duration, std::string_view what);
     Tween vectorTween(Kind kind, Object& target, Vec3 to, float duration, std::string_view what);
     Tween rotationTween(Kind kind, Object& target, Quat to, float duration, std::string_view what);

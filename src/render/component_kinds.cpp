@@ -40,6 +40,28 @@ DrawnKind KindMemo::of(const Component& component) {
     return kind;
 }
 
+void SceneRenderers::reserveFor(const Scene& scene, KindMemo& kinds) {
+    std::size_t counts[3] = {};
+    for (const Component* c : scene.components()) {
+        switch (kinds.of(*c)) {
+            case DrawnKind::meshRenderer:
+                ++counts[0];
+                break;
+            case DrawnKind::trail:
+                ++counts[1];
+                break;
+            case DrawnKind::particles:
+                ++counts[2];
+                break;
+            default:
+                break;
+        }
+    }
+    meshes.reserve(counts[0]);
+    trails.reserve(counts[1]);
+    particles.reserve(counts[2]);
+}
+
 void SceneRenderers::collect(const Scene& scene, KindMemo& kinds) {
     meshes.clear();
     trails.clear();

@@ -48,6 +48,9 @@ struct SceneRenderers {
     std::vector<const BlobShadow*> shadows;
 
     void collect(const Scene& scene, KindMemo& kinds);
+    // Room for every renderer of `scene` at once, so that collecting does not allocate when
+    // more of them show than before.
+    void reserveFor(const Scene& scene, KindMemo& kinds);
 };
 
 }  // namespace sawline

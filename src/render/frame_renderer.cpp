@@ -93,6 +93,7 @@ struct FrameRenderer::Impl {
     DrawList drawList;
     EffectsGeometry effects;
     TextCache texts;
+    const Scene* preparedScene = nullptr;  // the scene the text cache has made room for
     QuadBatch screen;
     QuadBatch world;
     TextLayout debugLayout;
@@ -408,6 +409,9 @@ std::unique_ptr<FrameRenderer> FrameRenderer::create(std::unique_ptr<GlyphAtlas>
                                                      std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->atlas = atlas ? std::move(atlas) : GlyphAtlas::shapesOnly();
+    // Room for a busy frame's trails and particles, so that drawing does not allocate.
+    impl->effects.ribbons.reserve(8192);
+    impl->effects.particles.reserve(2048);
     const std::string textured = "#define TEXTURED 1\n";
     const std::string texturedVertex = textured + shaders::kMeshVertex;
     const std::string texturedFragment = textured + shaders::kMeshFragment;
@@ -474,6 +478,11 @@ FrameStats FrameRenderer::draw(const FrameView& view) {
 
     // The 2D geometry first: laying labels out may add glyphs that the atlas must upload.
     if (r.atlas->full()) r.atlas->clearGlyphs();
+    if (view.scene != r.preparedScene) {
+        r.texts.prepare(*view.scene);
+        r.renderers.reserveFor(*view.scene, r.kinds);
+        r.preparedScene = view.scene;
+    }
     OverlayCounts counts = buildOverlay(*view.scene, *r.atlas, r.texts, r.kinds, r.screen, r.world);
     stats.overlayImages = counts.images;
     stats.overlayTexts = counts.texts;

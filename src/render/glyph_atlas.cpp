@@ -126,6 +126,8 @@ void GlyphAtlas::drawFixedShapes() {
 
 void GlyphAtlas::clearGlyphs() {
     glyphs_.clear();
+    asciiMade_.fill(false);
+    asciiCount_ = 0;
     // Wipe everything below and right of the fixed shapes.
     for (int y = 0; y < size_; ++y) {
         int from = y < kFixedBand ? std::min(kFirstGlyphColumn, size_) : 0;
@@ -167,6 +169,15 @@ bool GlyphAtlas::reserve(int width, int height, int& x, int& y) {
 }
 
 const Glyph& GlyphAtlas::glyph(char32_t codepoint) {
+    if (codepoint < ascii_.size()) {
+        if (!asciiMade_[codepoint]) {
+            Glyph g = make(codepoint);
+            ascii_[codepoint] = g;
+            asciiMade_[codepoint] = true;
+            ++asciiCount_;
+        }
+        return ascii_[codepoint];
+    }
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
     Glyph g = make(codepoint);
     return glyphs_.emplace(codepoint, g).first->second;

@@ -13,6 +13,7 @@
 //
 // Texel rows are stored top-down: uv0 is a region's top-left corner, uv1 its bottom-right.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -84,7 +85,7 @@ class GlyphAtlas {
 
     bool full() const { return full_; }
     std::uint64_t generation() const { return generation_; }
-    std::size_t glyphCount() const { return glyphs_.size(); }
+    std::size_t glyphCount() const { return asciiCount_ + glyphs_.size(); }
     // Forgets every glyph (the fixed shapes stay) and starts filling the texture again.
     void clearGlyphs();
 
@@ -99,6 +100,10 @@ class GlyphAtlas {
     std::unique_ptr<Face> face_;
     int size_;
     std::vector<std::uint8_t> pixels_;
+    // ASCII glyphs sit in a table, so that the first show of one allocates nothing.
+    std::array<Glyph, 128> ascii_{};
+    std::array<bool, 128> asciiMade_{};
+    std::size_t asciiCount_ = 0;
     std::unordered_map<char32_t, Glyph> glyphs_;
     float scale_ = 1.0f;
     float ascent_ = 0.0f;

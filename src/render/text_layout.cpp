@@ -18,12 +18,6 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
-struct Line {
-    std::size_t begin = 0;  // code point range [begin, end)
-    std::size_t end = 0;
-    float width = 0.0f;  // base pixels, trailing spaces left out
-};
-
 }  // namespace
 
 void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 box,
@@ -38,8 +32,8 @@ void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 b
     out.lineHeight = (atlas.ascent() - atlas.descent() + atlas.lineGap()) * scale;
     if (text.empty() || scale <= 0.0f) return;
 
-    std::vector<char32_t> cps;
-    cps.reserve(text.size());
+    std::vector<char32_t>& cps = out.codepoints;
+    cps.clear();
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = decodeUtf8(text, i);
         if (c != U'\r') cps.push_back(c);
@@ -47,7 +41,8 @@ void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 b
 
     // Greedy line breaking in base pixels.
     const float limit = box.x > 0.0f ? box.x / scale : 0.0f;
-    std::vector<Line> lines;
+    std::vector<TextLine>& lines = out.lineRanges;
+    lines.clear();
     auto advanceOf = [&](std::size_t i) {
         float a = atlas.glyph(cps[i]).advance;
         if (i + 1 < cps.size()) a += atlas.kerning(cps[i], cps[i + 1]);
@@ -96,7 +91,7 @@ void layoutText(GlyphAtlas& atlas, std::string_view text, float fontSize, Vec2 b
     // Centre the visible glyph band (ascent to descent) rather than the line box with its gap.
     const float gapShift = 0.5f * atlas.lineGap() * scale;
     float baseline = blockTop - gapShift - atlas.ascent() * scale;
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         float lineWidth = line.width * scale;
         out.width = std::max(out.width, lineWidth);
         float pen = anchor.x * (box.x - lineWidth);

@@ -18,6 +18,14 @@ struct GlyphQuad {
     Vec2 uv1{0.0f};  // at the bottom-right
 };
 
+// One line of a layout: a code point range [begin, end) and its width in base pixels,
+// trailing spaces left out.
+struct TextLine {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    float width = 0.0f;
+};
+
 struct TextLayout {
     std::vector<GlyphQuad> quads;
     int lines = 0;
@@ -28,6 +36,9 @@ struct TextLayout {
     // (min above max) when nothing shows.
     Vec2 inkMin{0.0f};
     Vec2 inkMax{-1.0f};
+    // Working space, kept with the layout so that laying it out again does not allocate.
+    std::vector<char32_t> codepoints;
+    std::vector<TextLine> lineRanges;
 };
 
 // Lays `text` (UTF-8) out at `fontSize` pixels per em in a box of `box` pixels. Lines wider

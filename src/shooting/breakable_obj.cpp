@@ -1,5 +1,6 @@
 #include "shooting/breakable_obj.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "finale/medium_state_obj_script.h"
@@ -233,6 +234,13 @@ void BreakableObj::HitTarget(Object& target) {
     later.delayedCall(1.0f, [label = Ref<Object>(text)] {
         if (label) label->setActive(false);
     });
+}
+
+std::size_t countPieces(const Scene& scene) {
+    const auto& all = scene.components();
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const Component* c) {
+        return dynamic_cast<const BreakableObj*>(c) != nullptr;
+    }));
 }
 
 }  // namespace sawline

@@ -11,6 +11,7 @@
 namespace sawline {
 
 class Object;
+class Scene;
 class VacuumEndPos;
 
 class BreakableObj : public Component {
@@ -46,5 +47,8 @@ class BreakableObj : public Component {
     Tween turn_;           // the lane turn started this frame; replaced by the next frame's
     bool stored_ = false;  // reached the pipe end: a cube is counted and stored once
 };
+
+// Breakable pieces in the scene, so that the lists they pass through in play are sized at load.
+std::size_t countPieces(const Scene& scene);
 
 }  // namespace sawline

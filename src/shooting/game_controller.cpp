@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/ui_button.h"
+#include "shooting/breakable_obj.h"
 #include "shooting/object_pool.h"
 #include "shooting/ui_manager.h"
 
@@ -16,6 +17,7 @@ namespace sawline {
 
 void GameController::onCreate() {
     instance = Ref<GameController>(this);
+    hitEffects.reserve(16);
 }
 
 void GameController::onBegin() {
@@ -39,6 +41,7 @@ void GameController::onBegin() {
     pressFireRate = s.getInt(keys::kFireRatePurchases, pressFireRate);
     pressRange = s.getInt(keys::kRangePurchases, pressRange);
     sawPower = s.getInt(keys::kSawPower, sawPower);
+    isPlaceObjects.reserve(countPieces(scene()));
 }
 
 void GameController::onFrame() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/copy_pool.h"
 #include "platform/handle.h"
 
 namespace sawline {
@@ -56,6 +57,10 @@ class GameController : public Component {
     static constexpr int kMaxRangePurchases = 9;
     static constexpr int kMaxSawPurchases = 4;
     static constexpr float kPriceStep = 300.0f;
+
+    // The saws' hit effects made from shootPartical, reused once switched off (not scene
+    // data).
+    CopyPool hitEffects;
 
     void onCreate() override;
     void onBegin() override;

@@ -12,7 +12,7 @@ void MoneyToUI::GoMoneyGo(Vec3 initPos) {
     // The HUD is a screen-space overlay whose world units are pixels: the icon starts at the
     // pickup's screen point (its depth is kept as z, which the overlay does not draw by).
     Vec3 screen = mainCam->worldToScreenPoint(initPos);
-    Object* icon = scene().instantiate(*activeObject, targetPos.get());
+    Object* icon = &icons_.take(scene(), *activeObject, targetPos.get());
     icon->transform().setPosition(screen);
 
     TweenSystem& tweens = runtime().tweens();

@@ -2,6 +2,7 @@
 // Coin flights: a money icon flies from a point of the 3D world to the HUD's money counter,
 // and the counter pulses when it arrives. The contact rules start one flight per coin.
 
+#include "platform/copy_pool.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/singleton.h"
@@ -18,6 +19,7 @@ class MoneyToUI : public Singleton<MoneyToUI> {
     Ref<Object> activeObject;  // template of the flying icon
     Ref<Object> targetPos;     // the counter icon: parent and destination of every flight
     Vec3 moneyBarScale{1.0f, 1.0f, 1.0f};  // the counter icon's resting scale
+    CopyPool icons_;                       // flying icons, reused once landed
 
   public:
     // One icon flight from the world position `initPos`.

@@ -27,7 +27,7 @@ void ObjectPool::onCreate() {
 void ObjectPool::onBegin() {
     bulletPool.clear();
     // Room for a steady stream of reused saws without growing during play.
-    bulletPool.reserve(32);
+    bulletPool.reserve(64);
 }
 
 void ObjectPool::onFrame() {
@@ -68,6 +68,8 @@ const Object* ObjectPool::sawTemplate() const {
 Object* ObjectPool::spawn(const Object& muzzle) {
     const Object* original = sawTemplate();
     if (!original) return nullptr;
+    // Every saw may come back to the pool: its room is made with the saw, not when it returns.
+    if (++made_ > bulletPool.capacity()) bulletPool.reserve(2 * made_);
     const Transform& m = muzzle.transform();
     return scene().instantiate(*original, m.position(), m.rotation());
 }
@@ -89,21 +91,8 @@ void ObjectPool::Shoot() {
     if (!shared->adDoubleShoot) {
         Object* muzzle = firePoint.get();
         if (!muzzle) return;
-        Object* bullet = nullptr;
-        if (bulletPool.size() > 5) {
-            Ref<Object> oldest = std::move(bulletPool.front());
-            bulletPool.erase(bulletPool.begin());
-            bullet = oldest.get();
-            if (bullet) {
-                bullet->transform().setPositionAndRotation(muzzle->transform().position(),
-                                                           muzzle->transform().rotation());
-                bullet->setActive(true);
-            }
-            fireBool = true;
-        } else {
-            bullet = spawn(*muzzle);
-            fireBool = false;
-        }
+        fireBool = bulletPool.size() > 5;
+        Object* bullet = take(*muzzle);
         if (!bullet) return;
         launch(*bullet, bulletForce, true);
         startRoutine(DisableBulletAfterDelay(Ref<Object>(bullet), delay));
@@ -111,18 +100,32 @@ void ObjectPool::Shoot() {
     }
 
     if (firePoints.size() < 2 || !firePoints[0] || !firePoints[1]) return;
-    Object* a = spawn(*firePoints[0]);
-    Object* b = spawn(*firePoints[1]);
-    Object* c = spawn(*firePoints[1]);
+    Object* a = take(*firePoints[0]);
+    Object* b = take(*firePoints[1]);
+    Object* c = take(*firePoints[1]);
     if (!a || !b || !c) return;
     a->transform().rotate(kUp, -angle, Space::self);
     b->transform().rotate(kUp, angle, Space::self);
-    launch(*a, bulletForce, false);
+    // A reused saw still moves as it was withdrawn; a new one is at rest anyway.
+    launch(*a, bulletForce, true);
     launch(*b, bulletForce, true);
-    launch(*c, bulletForce, false);
+    launch(*c, bulletForce, true);
     startRoutine(DisableBulletAfterDelay(Ref<Object>(a), delay));
     startRoutine(DisableBulletAfterDelay(Ref<Object>(b), delay));
     startRoutine(DisableBulletAfterDelay(Ref<Object>(c), delay));
+}
+
+Object* ObjectPool::take(const Object& muzzle) {
+    if (bulletPool.size() <= 5) return spawn(muzzle);
+    Ref<Object> oldest = std::move(bulletPool.front());
+    bulletPool.erase(bulletPool.begin());
+    Object* bullet = oldest.get();
+    if (bullet) {
+        bullet->transform().setPositionAndRotation(muzzle.transform().position(),
+                                                   muzzle.transform().rotation());
+        bullet->setActive(true);
+    }
+    return bullet;
 }
 
 Routine ObjectPool::DisableBulletAfterDelay(Ref<Object> bullet, float delay) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/log.h"
 #include "render_model/scene_fixture.h"
@@ -219,6 +220,16 @@ TEST(AudioRecord, EveryPlayRequestIsRecordedWithItsAudibility) {
         EXPECT_EQ(audio.plays()[i].audible, audible[i]) << i;
     EXPECT_NEAR(audio.plays()[1].time, 0.1, 1e-6);
     EXPECT_EQ(log.lines().size(), 1u);  // the disabled source
+
+    // The record keeps the newest requests, oldest first, in a ring of fixed size.
+    audio.setPaused(false);
+    for (std::size_t i = 0; i < AudioSystem::kRecordLimit; ++i)
+        f.get<AudioSource>(i % 2 ? "/Loud" : "/Muted").Play();
+    std::vector<PlayRecord> kept = audio.plays();
+    ASSERT_EQ(kept.size(), AudioSystem::kRecordLimit);
+    EXPECT_EQ(kept.front().source, "/Muted");
+    EXPECT_EQ(kept.back().source, "/Loud");
+    EXPECT_EQ(audio.playCount(), AudioSystem::kRecordLimit + 6);
 }
 
 TEST(AudioClipNames, UnknownClipsFailInSceneDataAndLogFromCode) {

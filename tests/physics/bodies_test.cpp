@@ -1,5 +1,6 @@
 // Rigid bodies: stepping, impulses, constraints, kinematic and teleported bodies, bad values.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -208,22 +209,126 @@ TEST_F(Bodies, BadValuesAreLoggedOnceAndStaySimulated) {
 
 TEST_F(Bodies, SceneDataOutOfRangeIsALoadError) {
     struct Case {
-        json component;
-        std::string message;
+        json component;  // on the one object, if any
+        json physics;    // the scene's block, if any
+        std::string at;
     };
+    const std::string c0 = "/objects/0/components/0";
     const Case cases[] = {
-        {{{"type", "Rigidbody"}, {"mass", 0}}, "mass"},
-        {{{"type", "Rigidbody"}, {"drag", -1}}, "drag"},
-        {{{"type", "CapsuleCollider"}, {"direction", 3}}, "direction"},
+        {{{"type", "Rigidbody"}, {"mass", 0}}, nullptr, c0 + "/mass"},
+        {{{"type", "Rigidbody"}, {"drag", -1}}, nullptr, c0 + "/drag"},
+        {{{"type", "CapsuleCollider"}, {"direction", 3}}, nullptr, c0 + "/direction"},
+        {{{"type", "BoxCollider"}, {"friction", -1}}, nullptr, c0 + "/friction"},
+        {{{"type", "BoxCollider"}, {"restitution", 1.5}}, nullptr, c0 + "/restitution"},
+        {{{"type", "PhysicsSettings"}}, nullptr, c0 + ": PhysicsSettings is the scene's"},
+        {nullptr, {{"friction", 11}}, "/physics/friction"},
+        {nullptr, {{"restitution", -0.5}}, "/physics/restitution"},
+        {nullptr, {{"sleepThreshold", -1}}, "/physics/sleepThreshold"},
+        {nullptr, {{"solverIterations", 0}}, "/physics/solverIterations"},
+        {nullptr, {{"solverIterations", 5000}}, "/physics/solverIterations"},
+        {nullptr, {{"canSleep", false}}, "/physics/canSleep: unknown field"},
     };
     for (const Case& c : cases) {
+        json objects = json::array();
+        if (!c.component.is_null()) objects.push_back(object("Thing", Vec3(0.0f), {c.component}));
         try {
-            start({object("Thing", Vec3(0.0f), {c.component})});
-            ADD_FAILURE() << "loaded " << c.component.dump();
+            start(objects, c.physics);
+            ADD_FAILURE() << "loaded " << c.component.dump() << " " << c.physics.dump();
         } catch (const LoadError& e) {
             std::string what = e.what();
-            EXPECT_NE(what.find("/objects/0/components/0/" + c.message), std::string::npos) << what;
+            EXPECT_NE(what.find(c.at), std::string::npos) << what;
         }
+    }
+}
+
+// A box on a floor, pushed along x at 5 units per second, or dropped from 3 units up.
+struct Surfaces {
+    json physics = json::object();
+    json floor = json::object();  // fields of the floor's collider
+    json box = json::object();    // fields of the box's collider
+};
+
+json withFields(json component, const json& fields) {
+    if (!fields.is_null()) component.update(fields);
+    return component;
+}
+
+TEST_F(Bodies, FrictionAndRestitutionComeFromTheColliderOrTheScene) {
+    struct Case {
+        const char* name;
+        Surfaces s;
+        bool slides;  // keeps nearly all its speed for a second
+    };
+    const Case slides[] = {
+        {"defaults", {}, false},
+        {"scene without friction", {{{"friction", 0}}, {}, {}}, true},
+        {"floor without friction", {{}, {{"friction", 0}}, {}}, true},
+        {"box without friction on a rough scene", {{{"friction", 1}}, {}, {{"friction", 0}}}, true},
+        {"collider back to the scene's", {{{"friction", 0}}, {}, {{"friction", nullptr}}}, true},
+    };
+    for (const Case& c : slides) {
+        start({object("Floor", Vec3(0.0f), {withFields(boxCollider({40, 1, 40}), c.s.floor)}),
+               object("Box", {0, 1.0f, 0}, {rigidbody(), withFields(boxCollider(), c.s.box)})},
+              c.s.physics);
+        frames(10);
+        bodyAt("/Box").setVelocity({5, 0, 0});
+        frames(60);
+        float x = at("/Box").transform().position().x;
+        EXPECT_EQ(x > 4.9f, c.slides) << c.name << ": x " << x;
+    }
+
+    auto highestBounce = [this](const json& physics, const json& floor) {
+        start({object("Floor", Vec3(0.0f), {withFields(boxCollider({40, 1, 40}), floor)}),
+               object("Box", {0, 3.0f, 0}, {rigidbody(), boxCollider()})},
+              physics);
+        frames(45);  // past the first landing
+        float top = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            frames(1);
+            top = std::max(top, at("/Box").transform().position().y);
+        }
+        return top;
+    };
+    EXPECT_LT(highestBounce(json::object(), json::object()), 1.05f);
+    EXPECT_GT(highestBounce({{"restitution", 1}}, json::object()), 2.0f);
+    // The floor's own restitution of 0 wins over the scene's 1: the product is 0.
+    EXPECT_LT(highestBounce({{"restitution", 1}}, {{"restitution", 0}}), 1.05f);
+}
+
+TEST_F(Bodies, SleepSettingsAndCanSleepDecideWhenBodiesRest) {
+    // Sliding at 5 on ice (and rocking a little) is slower than thresholds of 10: asleep after
+    // two seconds.
+    for (float threshold : {0.3f, 10.0f}) {
+        start(
+            {object("Floor", Vec3(0.0f), {boxCollider({400, 1, 40})}),
+             object("Box", {0, 1.0f, 0}, {rigidbody(), boxCollider()})},
+            {{"friction", 0}, {"sleepThreshold", threshold}, {"sleepAngularThreshold", threshold}});
+        bodyAt("/Box").setVelocity({5, 0, 0});
+        frames(180);
+        EXPECT_NEAR(bodyAt("/Box").velocity().x, threshold > 5.0f ? 0.0f : 5.0f, 0.01f)
+            << "threshold " << threshold;
+    }
+    // Sleeping bodies keep still when gravity turns; one that cannot sleep rises.
+    start({object("Floor", Vec3(0.0f), {boxCollider({10, 1, 10})}),
+           object("Sleeper", {-2, 1.0f, 0}, {rigidbody(), boxCollider()}),
+           object("Wakeful", {2, 1.0f, 0},
+                  {withFields(rigidbody(), {{"canSleep", false}}), boxCollider()})});
+    frames(200);
+    physics().setGravity({0, 9.81f, 0});
+    frames(30);
+    EXPECT_NEAR(at("/Sleeper").transform().position().y, 1.0f, 0.01f);
+    EXPECT_GT(at("/Wakeful").transform().position().y, 2.0f);
+}
+
+TEST_F(Bodies, ContinuousCollisionStopsAFastSmallBodyAtAThinWall) {
+    for (bool continuous : {false, true}) {
+        json body = withFields(rigidbody(false, false), {{"continuousCollision", continuous}});
+        start({object("Wall", {0, 0, 5}, {boxCollider({4, 4, 0.05f})}),
+               object("Pellet", Vec3(0.0f), {body, boxCollider(Vec3(0.1f))})});
+        bodyAt("/Pellet").setVelocity({0, 0, 300});  // 5 units a step
+        frames(10);
+        EXPECT_EQ(at("/Pellet").transform().position().z < 5.0f, continuous)
+            << "continuous " << continuous;
     }
 }
 

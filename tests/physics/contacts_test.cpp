@@ -244,5 +244,43 @@ TEST_F(Contacts, TriggerFlagCanBeSwitchedAtRunTime) {
     EXPECT_LT(at("/Box").transform().position().y, 0.9f);
 }
 
+// Pairs with no listener are not tracked; one that gains a listener mid-contact must not hear a
+// second beginning.
+TEST_F(Contacts, AListenerAddedDuringAContactHearsStayButNoEnter) {
+    start({object("Zone", Vec3(0.0f), {boxCollider(Vec3(4.0f), true)}),
+           object("Runner", Vec3(0.0f), {rigidbody(true), boxCollider()})});
+    frames(3);
+    auto* late = at("/Zone").add<ContactRecorder>();
+    frames(2);
+    EXPECT_EQ(late->events, repeat("stay:Runner", 2));
+    at("/Runner").transform().setPosition({10, 0, 0});
+    frames(1);
+    EXPECT_EQ(late->events.back(), "exit:Runner");
+}
+
+// Only objects that moved are synced: a move of an ancestor reaches the colliders below it,
+// also one made while the collider's object was switched off.
+TEST_F(Contacts, MovesOfAnAncestorReachTheCollidersBelowIt) {
+    json rig = object("Rig", {-10, 0, 0}, json::array());
+    rig["children"] = {object("Gate", Vec3(0.0f), {boxCollider(Vec3(1.0f), true), recorder()})};
+    start({rig, object("Runner", Vec3(0.0f), {rigidbody(true), boxCollider()})});
+    frames(2);
+    EXPECT_TRUE(recorderAt("/Rig/Gate").events.empty());
+    at("/Rig").transform().setPosition(Vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(recorderAt("/Rig/Gate").events, std::vector<std::string>{"enter:Runner"});
+
+    at("/Rig/Gate").setActive(false);
+    at("/Rig").transform().setPosition({10, 0, 0});
+    frames(1);
+    at("/Rig/Gate").setActive(true);
+    frames(1);
+    EXPECT_EQ(recorderAt("/Rig/Gate").events.size(), 1u);  // back far from the runner
+    at("/Rig").transform().setPosition(Vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(recorderAt("/Rig/Gate").events,
+              (std::vector<std::string>{"enter:Runner", "enter:Runner"}));
+}
+
 }  // namespace
 }  // namespace sawline::physics_test

@@ -11,6 +11,7 @@
 
 #include "game/register_game.h"
 #include "platform/component.h"
+#include "platform/copy_pool.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -219,6 +220,31 @@ TEST_F(Templates, InstantiatingAnObjectUnderItselfCopiesItOnce) {
     Object* copyOfInner = scene().instantiate(*source, inner);
     EXPECT_EQ(copyOfInner->parent(), inner);
     EXPECT_EQ(copyOfInner->childCount(), 2);  // Inner and the first copy, not itself
+}
+
+TEST_F(Templates, CopyPoolReusesSwitchedOffCopiesAtTheOriginalsLocalTransform) {
+    Object* original = linker("/Spawner")->target.get();
+    CopyPool pool;
+    Object& a = pool.take(scene(), *original, Vec3(1, 0, 0), identityQuat());
+    Object& b = pool.take(scene(), *original, Vec3(2, 0, 0), identityQuat());
+    EXPECT_NE(&a, &b);                        // the first is still in use
+    a.transform().setLocalScale(Vec3(7.0f));  // what its effect left behind
+    a.setActive(false);
+    std::size_t objects = scene().objectCount();
+    Object& again = pool.take(scene(), *original, Vec3(3, 0, 0), identityQuat());
+    EXPECT_EQ(&again, &a);
+    EXPECT_TRUE(again.activeInHierarchy());
+    EXPECT_EQ(again.transform().position(), Vec3(3, 0, 0));
+    EXPECT_EQ(again.transform().localScale(), original->transform().localScale());
+    EXPECT_EQ(scene().objectCount(), objects);
+    // Hooks ran once for each copy: a reused one is switched on again, not made again.
+    EXPECT_EQ(a.get<Linker>()->creates, 1);
+    EXPECT_EQ(a.get<Linker>()->enables, 2);
+    EXPECT_EQ(pool.size(), 2u);
+
+    Object& under = pool.take(scene(), *original, at("/World"));
+    EXPECT_EQ(under.parent(), at("/World"));
+    EXPECT_EQ(pool.size(), 3u);
 }
 
 TEST_F(Destroy, EveryReferenceIntoTheTreeReadsNullAtOnce) {

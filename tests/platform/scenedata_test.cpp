@@ -343,7 +343,8 @@ TEST_F(SceneData, GoodSceneLoadsEveryFieldKind) {
              "items": ["/A", null, "templates/probe.json"], "state": "OnWin", "enabled": false}]},
         {"name": "B", "active": false, "children": [{"name": "C"}]},
         {"instance": "templates/probe.json", "name": "P2", "override": {"#TestProbe": {"count": 9}}}],
-        "physics": {"gravity": [0, -20, 0], "ignore": [[6, 8]]}})");
+        "physics": {"gravity": [0, -20, 0], "ignore": [[6, 8]], "friction": 0.8,
+                    "solverIterations": 4}})");
     ASSERT_EQ(error, "");
     Scene& s = *rt_->scene();
     Object* a = s.findPath("/A");
@@ -371,6 +372,11 @@ TEST_F(SceneData, GoodSceneLoadsEveryFieldKind) {
     EXPECT_FALSE(s.findPath("/B")->activeSelf());
     EXPECT_EQ(s.findPath("/P2")->get<TestProbe>()->count, 9);
     EXPECT_EQ(s.physicsSettings().gravity, Vec3(0, -20, 0));
+    EXPECT_FALSE(s.physicsSettings().collides(6, 8));
+    EXPECT_TRUE(s.physicsSettings().collides(6, 9));
+    EXPECT_EQ(s.physicsSettings().friction, 0.8f);
+    EXPECT_EQ(s.physicsSettings().solverIterations, 4);
+    EXPECT_EQ(s.physicsSettings().sleepThreshold, 0.3f);  // omitted: the default
 
     nlohmann::json dump = dumpComponent(*p);
     EXPECT_EQ(dump["enabled"], false);

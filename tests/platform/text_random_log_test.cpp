@@ -47,7 +47,8 @@ TEST(NumberText, FixedTextRoundsHalfAwayFromZero) {
     const Case cases[] = {
         {12.25f, 1, "12.3"}, {999.999f, 1, "1000.0"}, {3.0f, 1, "3.0"},   {-12.25f, 1, "-12.3"},
         {0.05f, 1, "0.1"},   {42.5f, 0, "43"},        {-42.5f, 0, "-43"}, {0.57f * 100.0f, 0, "57"},
-        {0.4f, 0, "0"},      {99.5f, 0, "100"},       {1.005f, 1, "1.0"},
+        {0.4f, 0, "0"},      {99.5f, 0, "100"},       {1.005f, 1, "1.0"}, {-0.4f, 0, "0"},
+        {9.96f, 1, "10.0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fixedText(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;

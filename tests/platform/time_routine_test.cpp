@@ -197,6 +197,20 @@ TEST_F(TimedRoutine, WaitsAreCountedFromTheFrameTheyBegin) {
     EXPECT_EQ(scheduler().routineCount(), 0u);
 }
 
+// Frames come from pooled chunks: more routines than a chunk holds all run, and finished ones
+// give their frames back for the next ones.
+TEST_F(TimedRoutine, ManyAtOnceRunAndGiveTheirFramesBack) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i)
+            timer_->start(timer_->waitOnce(0.1f * static_cast<float>(i % 3)));
+        EXPECT_EQ(timer_->live, 300);
+        frames(15);  // the longest wait is 0.2 s
+        EXPECT_EQ(timer_->live, 0);
+        EXPECT_EQ(scheduler().framePool().liveBlocks(), 0u);
+    }
+    EXPECT_EQ(timer_->steps.size(), 1200u);
+}
+
 TEST_F(TimedRoutine, StopsWhenItsObjectIsDeactivatedOrDestroyed) {
     for (bool destroy : {false, true}) {
         World fresh;

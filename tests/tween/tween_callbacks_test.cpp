@@ -86,6 +86,7 @@ TEST_F(TweenTest, ClearingFromACallbackEndsTheRestQuietly) {
 
 TEST_F(TweenTest, SteadyCreationReusesPoolRecords) {
     Object& b = makeObject("B");
+    const std::size_t capacity = tweens().capacity();  // what the pool starts with
     int completed = 0;
     for (int round = 0; round < 50; ++round) {
         for (int i = 0; i < 40; ++i) {
@@ -97,7 +98,7 @@ TEST_F(TweenTest, SteadyCreationReusesPoolRecords) {
     }
     EXPECT_EQ(completed, 2000);
     EXPECT_EQ(tweens().activeCount(), 0u);
-    EXPECT_EQ(tweens().capacity(), 64u);
+    EXPECT_EQ(tweens().capacity(), capacity);
 }
 
 }  // namespace

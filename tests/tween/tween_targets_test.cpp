@@ -157,6 +157,7 @@ TEST_F(TweenTest, ClearAndSceneUnloadDropEverythingWithoutCallbacks) {
 }
 
 TEST_F(TweenTest, EndedHandlesAreInertEvenAfterTheirRecordIsReused) {
+    const std::size_t capacity = tweens().capacity();
     Tween old = tweens().moveX(a(), 1.0f, 0.0f);
     frames(1);
     EXPECT_FALSE(old.isActive());
@@ -164,7 +165,7 @@ TEST_F(TweenTest, EndedHandlesAreInertEvenAfterTheirRecordIsReused) {
 
     // The next tween takes over the freed record; the old handle must not reach it.
     Tween next = tweens().moveX(a(), 5.0f, 1.0f);
-    EXPECT_EQ(tweens().capacity(), 64u);
+    EXPECT_EQ(tweens().capacity(), capacity);
     old.kill(true);
     EXPECT_TRUE(next.isActive());
     EXPECT_EQ(at().position().x, 1.0f);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,9 +400,19 @@ TEST(TextCache, LaysOutAgainOnlyWhenSomethingChanged) {
     atlas->clearGlyphs();  // old texture places are gone
     EXPECT_FALSE(cache.layout(label, {200, 70}, *atlas).quads.empty());
     EXPECT_EQ(cache.layoutsMade(), 4u);
+    // A label not drawn keeps its layout while it exists; one that is gone loses it.
+    auto shortLived = std::make_unique<Text>();
+    shortLived->setText("900");
+    cache.layout(*shortLived, {160, 70}, *atlas);
     cache.endFrame();
-    cache.endFrame();  // a frame without the label drops it
-    EXPECT_EQ(cache.size(), 0u);
+    cache.endFrame();
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.layoutsMade(), 5u);
+    shortLived.reset();
+    cache.endFrame();
+    EXPECT_EQ(cache.size(), 1u);
+    cache.layout(label, {200, 70}, *atlas);
+    EXPECT_EQ(cache.layoutsMade(), 5u);
 }
 
 }  // namespace
