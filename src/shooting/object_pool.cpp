@@ -91,8 +91,21 @@ void ObjectPool::Shoot() {
     if (!shared->adDoubleShoot) {
         Object* muzzle = firePoint.get();
         if (!muzzle) return;
-        fireBool = bulletPool.size() > 5;
-        Object* bullet = take(*muzzle);
+        Object* bullet = nullptr;
+        if (bulletPool.size() > 5) {
+            Ref<Object> oldest = std::move(bulletPool.front());
+            bulletPool.erase(bulletPool.begin());
+            bullet = oldest.get();
+            if (bullet) {
+                bullet->transform().setPositionAndRotation(muzzle->transform().position(),
+                                                           muzzle->transform().rotation());
+                bullet->setActive(true);
+            }
+            fireBool = true;
+        } else {
+            bullet = spawn(*muzzle);
+            fireBool = false;
+        }
         if (!bullet) return;
         launch(*bullet, bulletForce, true);
         startRoutine(DisableBulletAfterDelay(Ref<Object>(bullet), delay));
@@ -100,32 +113,18 @@ void ObjectPool::Shoot() {
     }
 
     if (firePoints.size() < 2 || !firePoints[0] || !firePoints[1]) return;
-    Object* a = take(*firePoints[0]);
-    Object* b = take(*firePoints[1]);
-    Object* c = take(*firePoints[1]);
+    Object* a = spawn(*firePoints[0]);
+    Object* b = spawn(*firePoints[1]);
+    Object* c = spawn(*firePoints[1]);
     if (!a || !b || !c) return;
     a->transform().rotate(kUp, -angle, Space::self);
     b->transform().rotate(kUp, angle, Space::self);
-    // A reused saw still moves as it was withdrawn; a new one is at rest anyway.
-    launch(*a, bulletForce, true);
+    launch(*a, bulletForce, false);
     launch(*b, bulletForce, true);
-    launch(*c, bulletForce, true);
+    launch(*c, bulletForce, false);
     startRoutine(DisableBulletAfterDelay(Ref<Object>(a), delay));
     startRoutine(DisableBulletAfterDelay(Ref<Object>(b), delay));
     startRoutine(DisableBulletAfterDelay(Ref<Object>(c), delay));
-}
-
-Object* ObjectPool::take(const Object& muzzle) {
-    if (bulletPool.size() <= 5) return spawn(muzzle);
-    Ref<Object> oldest = std::move(bulletPool.front());
-    bulletPool.erase(bulletPool.begin());
-    Object* bullet = oldest.get();
-    if (bullet) {
-        bullet->transform().setPositionAndRotation(muzzle.transform().position(),
-                                                   muzzle.transform().rotation());
-        bullet->setActive(true);
-    }
-    return bullet;
 }
 
 Routine ObjectPool::DisableBulletAfterDelay(Ref<Object> bullet, float delay) {

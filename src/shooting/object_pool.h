@@ -1,8 +1,7 @@
 #pragma once
 // The hand gun: drives its object's firing animation from the run state, and fires saws when
-// the animation calls Shoot. A shot reuses the oldest withdrawn saw once more than five wait in
-// the pool, and makes a new one otherwise; each of a triple shot's three saws is taken so, so
-// that steady triple fire stops making saws too. Each saw is withdrawn after range /
+// the animation calls Shoot. A single shot reuses the oldest withdrawn saw once more than five
+// wait in the pool; a triple shot always makes three. Each saw is withdrawn after range /
 // bulletForce seconds of game time, which with no drag is `range` units of flight.
 
 #include <vector>
@@ -48,9 +47,6 @@ class ObjectPool : public Component {
   private:
     Routine DisableBulletAfterDelay(Ref<Object> bullet, float delay);
     Object* spawn(const Object& muzzle);
-    // The oldest waiting saw at `muzzle` when more than five wait, else a new one (null when the
-    // oldest is gone or there is no template).
-    Object* take(const Object& muzzle);
     const Object* sawTemplate() const;
     static void launch(Object& bullet, float force, bool resetVelocity);
 

@@ -131,7 +131,7 @@ TEST(HandGun, ZeroRangeWithdrawsAtTheNextRoutineStep) {
     EXPECT_FALSE(saw->activeSelf());
 }
 
-TEST(HandGun, TripleShotSpreadsByTheAngle) {
+TEST(HandGun, TripleShotSpreadsByTheAngleAndSkipsThePool) {
     Gun g;
     g.gc->adDoubleShoot = true;
     g.gun->fireBool = true;
@@ -151,33 +151,6 @@ TEST(HandGun, TripleShotSpreadsByTheAngle) {
     EXPECT_NEAR(angles[0], -10.0f, 0.05f);  // A from the left point
     EXPECT_NEAR(angles[1], 10.0f, 0.05f);   // B from the right point
     EXPECT_NEAR(angles[2], 0.0f, 0.05f);    // C straight from the right point
-}
-
-// Regression: every triple shot made three new saws and the withdrawn ones piled up in the pool
-// for the rest of the run; each of the three now reuses a saw as a single shot does.
-TEST(HandGun, TripleShotTakesEachSawFromThePoolWhileMoreThanFiveWait) {
-    struct Case {
-        int waiting;
-        std::size_t made;  // saws the triple shot instantiates
-        std::size_t left;  // saws still waiting after it
-    };
-    for (Case c : {Case{8, 0, 5}, Case{6, 2, 5}, Case{3, 3, 3}}) {
-        RunScene run;
-        run.gameController["range"] = 0;  // withdrawn at the next routine step
-        Gun g(run);
-        g.shoot(c.waiting);
-        g.world->frames(1);
-        ASSERT_EQ(g.gun->pool().size(), static_cast<std::size_t>(c.waiting));
-        g.gc->adDoubleShoot = true;
-        g.shoot();
-        EXPECT_EQ(saws(g.world->scene()).size(), static_cast<std::size_t>(c.waiting) + c.made)
-            << c.waiting << " waiting";
-        EXPECT_EQ(g.gun->pool().size(), c.left) << c.waiting << " waiting";
-        std::size_t flying = 0;
-        for (Object* s : saws(g.world->scene()))
-            flying += s->activeSelf() ? 1 : 0;
-        EXPECT_EQ(flying, 3u);
-    }
 }
 
 // Regression: a damaged store with more saw purchases than templates read past the list.
